@@ -1,8 +1,13 @@
 #include "frame/data_model.hpp"
 
+#include <optional>
+
+#include "commands/commands.hpp"
 #include "frame/declarations.hpp"
 #include "frame/kernel_information.hpp"
 #include "frame/name_index.hpp"
+#include "menus/menus.hpp"
+#include "relations/relations.hpp"
 #include "support/settings.hpp"
 #include "variables/catalogue.hpp"
 #include "variables/engine.hpp"
@@ -53,6 +58,14 @@ const NameIndex& variableIndex() {
 const variables::VarRow* variableRow(const std::string& name) {
   if (!variableIndex().find(name)) return nullptr;
   return variables::Catalogue::instance().find(name);
+}
+
+// One index per dispatch: the names a Compute operation compares with, in
+// declaration order.
+template <const std::vector<std::string>& (*Names)()>
+std::optional<std::size_t> position(const std::string& name) {
+  static const NameIndex index(Names());
+  return index.find(name);
 }
 
 }  // namespace
@@ -131,16 +144,26 @@ bool DataModel::ComputeVarValidity(const host::KernelPtr& kernel, const host::Co
   return var.Valid();
 }
 
-// The kinds below have no items in this build: every name is unknown and
-// the object comes back untouched.
-Ptr<host::IDDCommand> DataModel::ComputeCmdAttrs(const host::KernelPtr&, const host::ComponentModelPtr&,
-                                                 const std::string&, Ptr<host::IDDCommand>& obj) {
+Ptr<host::IDDCommand> DataModel::ComputeCmdAttrs(const host::KernelPtr& kernel, const host::ComponentModelPtr& model,
+                                                 const std::string& name, Ptr<host::IDDCommand>& obj) {
+  const std::string copy = name;
+  if (auto at = position<commands::names>(copy))
+    commands::write(*at, *required(kernel, "Kernel", copy), *required(model, "ComponentModel", copy), factory_,
+                    *required(obj, "Obj", copy));
   return obj;
 }
-Ptr<host::IDDMenu> DataModel::ComputeMenuAttrs(const host::KernelPtr&, const host::ComponentModelPtr&,
-                                               const std::string&, Ptr<host::IDDMenu>& obj) {
+
+Ptr<host::IDDMenu> DataModel::ComputeMenuAttrs(const host::KernelPtr& kernel, const host::ComponentModelPtr& model,
+                                               const std::string& name, Ptr<host::IDDMenu>& obj) {
+  const std::string copy = name;
+  if (auto at = position<menus::names>(copy))
+    menus::write(*at, *required(kernel, "Kernel", copy), *required(model, "ComponentModel", copy), factory_,
+                 *required(obj, "Obj", copy));
   return obj;
 }
+
+// Methods have no items in this build: every name is unknown and the object
+// comes back untouched.
 Ptr<host::IDDMethod> DataModel::ComputeMethodAttrs(const host::KernelPtr&, const host::ComponentModelPtr&,
                                                    const std::string&, Ptr<host::IDDMethod>& obj) {
   return obj;
@@ -149,23 +172,39 @@ bool DataModel::ComputeMethodValidity(const host::KernelPtr&, const host::Compon
                                       Ptr<host::IDDMethod>& obj) {
   return required(obj, "Obj", name)->Valid();
 }
+
 Ptr<host::IDDRefreshRelation> DataModel::ComputeRefreshSpecifier(const host::KernelPtr&, const host::ComponentModelPtr&,
-                                                                 const std::string&,
+                                                                 const std::string& name,
                                                                  Ptr<host::IDDRefreshRelation>& obj) {
+  const std::string copy = name;
+  if (auto at = position<relations::refreshNames>(copy))
+    relations::writeRefresh(*at, factory_, *required(obj, "Obj", copy));
   return obj;
 }
+
 Ptr<host::IDDUnitRelation> DataModel::ComputeUnitSpecifier(const host::KernelPtr&, const host::ComponentModelPtr&,
-                                                           const std::string&, Ptr<host::IDDUnitRelation>& obj) {
+                                                           const std::string& name, Ptr<host::IDDUnitRelation>& obj) {
+  const std::string copy = name;
+  if (auto at = position<relations::unitNames>(copy)) relations::writeUnit(*at, factory_, *required(obj, "Obj", copy));
   return obj;
 }
+
 Ptr<host::IDDItemArray> DataModel::ComputeArrayAttrs(const host::KernelPtr&, const host::ComponentModelPtr&,
-                                                     const std::string&, Ptr<host::IDDItemArray>& obj) {
+                                                     const std::string& name, Ptr<host::IDDItemArray>& obj) {
+  const std::string copy = name;
+  if (auto at = position<relations::arrayNames>(copy)) relations::writeArray(*at, factory_, *required(obj, "Obj", copy));
   return obj;
 }
+
 Ptr<host::IDDCollection> DataModel::ComputeCollectionAttrs(const host::KernelPtr&, const host::ComponentModelPtr&,
-                                                           const std::string&, Ptr<host::IDDCollection>& obj) {
+                                                           const std::string& name, Ptr<host::IDDCollection>& obj) {
+  const std::string copy = name;
+  if (auto at = position<relations::collectionNames>(copy))
+    relations::writeCollection(*at, factory_, *required(obj, "Obj", copy));
   return obj;
 }
+
+// The kinds below have no items on this device.
 Ptr<host::IDDEditDisplay> DataModel::ComputeEditDisplayAttrs(const host::KernelPtr&, const host::ComponentModelPtr&,
                                                              const std::string&, Ptr<host::IDDEditDisplay>& obj) {
   return obj;

@@ -1,36 +1,32 @@
 #include "frame/declarations.hpp"
 
+#include "commands/commands.hpp"
+#include "menus/menus.hpp"
+#include "relations/relations.hpp"
 #include "variables/catalogue.hpp"
 
 namespace qvr::frame {
 
 const std::vector<std::string>& variableNames() { return variables::declarationOrder(); }
+const std::vector<std::string>& commandNames() { return commands::names(); }
+const std::vector<std::string>& menuNames() { return menus::names(); }
 
-// The catalogues of commands, menus, methods, relations, item arrays and
-// collections are not part of this build yet: their kinds declare nothing.
-const std::vector<std::string>& commandNames() {
-  static const std::vector<std::string> names;
-  return names;
-}
-const std::vector<std::string>& menuNames() {
-  static const std::vector<std::string> names;
-  return names;
-}
+// The method catalogue is not part of this build yet: methods declare
+// nothing.
 const std::vector<std::string>& methodNames() {
   static const std::vector<std::string> names;
   return names;
 }
+
 const std::vector<Declared>& relations() {
-  static const std::vector<Declared> items;
+  static const std::vector<Declared> items = [] {
+    std::vector<Declared> out;
+    for (const auto& r : relations::relationOrder()) out.push_back({r.name, r.kind});
+    return out;
+  }();
   return items;
 }
-const std::vector<std::string>& itemArrayNames() {
-  static const std::vector<std::string> names;
-  return names;
-}
-const std::vector<std::string>& collectionNames() {
-  static const std::vector<std::string> names;
-  return names;
-}
+const std::vector<std::string>& itemArrayNames() { return relations::arrayNames(); }
+const std::vector<std::string>& collectionNames() { return relations::collectionNames(); }
 
 }  // namespace qvr::frame

@@ -214,22 +214,126 @@ class IDDCollection {
   virtual Ptr<IDDCollectionMemberList> Members() = 0;
 };
 
-// ---- the other item kinds: declared now, their attributes follow with
-// their catalogues ----
+// ---- commands ----
+
+// One data item of a request or reply: a constant (kind 0) or a reference
+// to a variable (kind 1), possibly sharing a byte with others (mask).
+class IDDDataItem {
+ public:
+  virtual ~IDDDataItem() = default;
+  virtual void Mask(std::int32_t mask) = 0;
+  virtual void IsIndex(bool value) = 0;
+  virtual void IsInfo(bool value) = 0;
+  virtual void Kind(std::int32_t kind) = 0;
+  virtual void Constant(std::int16_t value) = 0;
+  virtual void ItemRef(const Ptr<IDDItemRef>& ref) = 0;
+};
+
+// Before = 1 inserts in front of the current first item.
+class IDDDataItemList {
+ public:
+  virtual ~IDDDataItemList() = default;
+  virtual void Add(const Ptr<IDDDataItem>& item, std::int32_t before, std::int32_t after) = 0;
+};
+
+class IDDTransaction {
+ public:
+  virtual ~IDDTransaction() = default;
+  virtual void Number(std::int32_t number) = 0;
+  virtual Ptr<IDDDataItemList> Request() = 0;
+  virtual void Request(const Ptr<IDDDataItemList>& list) = 0;
+  virtual Ptr<IDDDataItemList> Reply() = 0;
+  virtual void Reply(const Ptr<IDDDataItemList>& list) = 0;
+};
+
+class IDDTransactionList {
+ public:
+  virtual ~IDDTransactionList() = default;
+  virtual void Add(const Ptr<IDDTransaction>& transaction) = 0;
+};
+
+class IDDResponseCode {
+ public:
+  virtual ~IDDResponseCode() = default;
+  virtual void Code(std::int32_t code) = 0;
+  virtual void Description(const std::string& text) = 0;
+  virtual void Help(const std::string& text) = 0;
+  virtual void Type(std::int32_t type) = 0;
+};
+
+class IDDResponseCodeList {
+ public:
+  virtual ~IDDResponseCodeList() = default;
+  virtual void Add(const Ptr<IDDResponseCode>& code) = 0;
+};
 
 class IDDCommand {
  public:
   virtual ~IDDCommand() = default;
+  virtual void Number(std::int32_t number) = 0;
+  virtual Ptr<IDDTransactionList> Transactions() = 0;
+  virtual Ptr<IDDResponseCodeList> ResponseCodes() = 0;
+  virtual void ResponseCodes(const Ptr<IDDResponseCodeList>& list) = 0;
   virtual void ItemRef(const Ptr<IDDItemRef>& ref) = 0;
+  virtual void Operation(std::int32_t operation) = 0;
   virtual Ptr<IDDItem> AsItem() = 0;
+};
+
+// ---- menus ----
+
+class IDDMenuItem {
+ public:
+  virtual ~IDDMenuItem() = default;
+  virtual void ItemRef(const Ptr<IDDItemRef>& ref) = 0;
+  virtual void Qualifier(std::int32_t code, bool value) = 0;
+};
+
+class IDDMenuItemList {
+ public:
+  virtual ~IDDMenuItemList() = default;
+  virtual void Add(const Ptr<IDDMenuItem>& item, std::int32_t before, std::int32_t after) = 0;
 };
 
 class IDDMenu {
  public:
   virtual ~IDDMenu() = default;
+  virtual Ptr<IDDMenuItemList> Items() = 0;
+  virtual void Items(const Ptr<IDDMenuItemList>& list) = 0;
+  virtual void Label(const std::string& text) = 0;
   virtual void ItemRef(const Ptr<IDDItemRef>& ref) = 0;
   virtual Ptr<IDDItem> AsItem() = 0;
 };
+
+// ---- relations ----
+
+class IDDRelationItemList {
+ public:
+  virtual ~IDDRelationItemList() = default;
+  virtual void Add(const Ptr<IDDItemRef>& ref) = 0;
+};
+
+class IDDRefreshRelation {
+ public:
+  virtual ~IDDRefreshRelation() = default;
+  virtual void ItemRef(const Ptr<IDDItemRef>& ref) = 0;
+  virtual Ptr<IDDItem> AsItem() = 0;
+  virtual void RefreshedItems(const Ptr<IDDRelationItemList>& list) = 0;
+  virtual Ptr<IDDRelationItemList> RefreshedItems() = 0;
+  virtual void TriggerItems(const Ptr<IDDRelationItemList>& list) = 0;
+  virtual Ptr<IDDRelationItemList> TriggerItems() = 0;
+};
+
+class IDDUnitRelation {
+ public:
+  virtual ~IDDUnitRelation() = default;
+  virtual void ItemRef(const Ptr<IDDItemRef>& ref) = 0;
+  virtual Ptr<IDDItem> AsItem() = 0;
+  virtual void UnitVariable(const Ptr<IDDItemRef>& ref) = 0;
+  virtual void UnitItems(const Ptr<IDDRelationItemList>& list) = 0;
+  virtual Ptr<IDDRelationItemList> UnitItems() = 0;
+};
+
+// ---- methods ----
 
 class IDDMethod {
  public:
@@ -238,20 +342,6 @@ class IDDMethod {
   virtual Ptr<IDDItem> AsItem() = 0;
   virtual void Valid(bool valid) = 0;
   virtual bool Valid() = 0;
-};
-
-class IDDRefreshRelation {
- public:
-  virtual ~IDDRefreshRelation() = default;
-  virtual void ItemRef(const Ptr<IDDItemRef>& ref) = 0;
-  virtual Ptr<IDDItem> AsItem() = 0;
-};
-
-class IDDUnitRelation {
- public:
-  virtual ~IDDUnitRelation() = default;
-  virtual void ItemRef(const Ptr<IDDItemRef>& ref) = 0;
-  virtual Ptr<IDDItem> AsItem() = 0;
 };
 
 // Kinds this device does not have: the component never calls them.

@@ -32,6 +32,14 @@ class IHostObjectFactory {
   virtual Ptr<IDDCollectionMember> NewCollectionMember() = 0;
   virtual Ptr<IDDObjectCollection> NewObjectCollection() = 0;
   virtual Ptr<IDDByteBuffer> NewByteBuffer() = 0;
+  virtual Ptr<IDDTransaction> NewTransaction() = 0;
+  virtual Ptr<IDDDataItemList> NewDataItemList() = 0;
+  virtual Ptr<IDDDataItem> NewDataItem() = 0;
+  virtual Ptr<IDDResponseCodeList> NewResponseCodeList() = 0;
+  virtual Ptr<IDDResponseCode> NewResponseCode() = 0;
+  virtual Ptr<IDDRelationItemList> NewRelationItemList() = 0;
+  virtual Ptr<IDDMenuItemList> NewMenuItemList() = 0;
+  virtual Ptr<IDDMenuItem> NewMenuItem() = 0;
 };
 
 }  // namespace qvr::host

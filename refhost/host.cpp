@@ -226,17 +226,11 @@ class Factory final : public host::IHostObjectFactory {
   explicit Factory(Host& h) : h_(h), r_(h.recorder) {}
   Ptr<host::IDDItemRef> NewItemRef() override { return std::make_shared<RefItemRef>(r_); }
   Ptr<host::IDDVariable> NewVariable() override { return std::make_shared<RefVariable>(h_, r_); }
-  Ptr<host::IDDCommand> NewCommand() override {
-    return std::make_shared<RefPlainItem<host::IDDCommand>>(r_, "IDDCommand");
-  }
-  Ptr<host::IDDMenu> NewMenu() override { return std::make_shared<RefPlainItem<host::IDDMenu>>(r_, "IDDMenu"); }
+  Ptr<host::IDDCommand> NewCommand() override { return std::make_shared<RefCommand>(r_); }
+  Ptr<host::IDDMenu> NewMenu() override { return std::make_shared<RefMenu>(r_); }
   Ptr<host::IDDMethod> NewMethod() override { return std::make_shared<RefMethod>(r_); }
-  Ptr<host::IDDRefreshRelation> NewRefreshRelation() override {
-    return std::make_shared<RefPlainItem<host::IDDRefreshRelation>>(r_, "IDDRefreshRelation");
-  }
-  Ptr<host::IDDUnitRelation> NewUnitRelation() override {
-    return std::make_shared<RefPlainItem<host::IDDUnitRelation>>(r_, "IDDUnitRelation");
-  }
+  Ptr<host::IDDRefreshRelation> NewRefreshRelation() override { return std::make_shared<RefRefreshRelation>(r_); }
+  Ptr<host::IDDUnitRelation> NewUnitRelation() override { return std::make_shared<RefUnitRelation>(r_); }
   Ptr<host::IDDItemArray> NewItemArray() override { return std::make_shared<RefItemArray>(r_); }
   Ptr<host::IDDCollection> NewCollection() override { return std::make_shared<RefCollection>(r_); }
   Ptr<host::IDDVariableType> NewVariableType() override {
@@ -259,6 +253,14 @@ class Factory final : public host::IHostObjectFactory {
   Ptr<host::IDDCollectionMember> NewCollectionMember() override { return std::make_shared<RefCollectionMember>(r_); }
   Ptr<host::IDDObjectCollection> NewObjectCollection() override { return std::make_shared<RefObjectCollection>(); }
   Ptr<host::IDDByteBuffer> NewByteBuffer() override { return std::make_shared<RefByteBuffer>(); }
+  Ptr<host::IDDTransaction> NewTransaction() override { return std::make_shared<RefTransaction>(r_); }
+  Ptr<host::IDDDataItemList> NewDataItemList() override { return std::make_shared<RefDataItemList>(r_); }
+  Ptr<host::IDDDataItem> NewDataItem() override { return std::make_shared<RefDataItem>(r_); }
+  Ptr<host::IDDResponseCodeList> NewResponseCodeList() override { return std::make_shared<RefResponseCodeList>(r_); }
+  Ptr<host::IDDResponseCode> NewResponseCode() override { return std::make_shared<RefResponseCode>(r_); }
+  Ptr<host::IDDRelationItemList> NewRelationItemList() override { return std::make_shared<RefRelationItemList>(r_); }
+  Ptr<host::IDDMenuItemList> NewMenuItemList() override { return std::make_shared<RefMenuItemList>(r_); }
+  Ptr<host::IDDMenuItem> NewMenuItem() override { return std::make_shared<RefMenuItem>(r_); }
 
  private:
   Host& h_;

@@ -393,4 +393,222 @@ bool RefMethod::Valid() {
   return valid.value_or(hostValid);
 }
 
+std::optional<RefTarget> targetOf(const Ptr<host::IDDItemRef>& ref) {
+  if (!ref) return std::nullopt;
+  return RefTarget{refName(ref), ref->Kind()};
+}
+
+namespace {
+json refArg(const Ptr<host::IDDItemRef>& ref) {
+  if (!ref) return nullptr;
+  return json{refName(ref), static_cast<int>(ref->Kind())};
+}
+
+// Binds a typed object to its reference and generic view.
+template <class T>
+void bind(Recorder& rec, const char* kind, T& obj, const Ptr<host::IDDItemRef>& ref) {
+  rec.add(kind, "ItemRef", {refName(ref)});
+  obj.base.ref = ref;
+  obj.base.item->ref = ref;
+}
+}  // namespace
+
+// ---- commands ----
+
+void RefDataItem::Mask(std::int32_t v) {
+  rec_.add("IDDDataItem", "Mask", {v});
+  mask = v;
+}
+void RefDataItem::IsIndex(bool v) {
+  rec_.add("IDDDataItem", "IsIndex", {v});
+  isIndex = v;
+}
+void RefDataItem::IsInfo(bool v) {
+  rec_.add("IDDDataItem", "IsInfo", {v});
+  isInfo = v;
+}
+void RefDataItem::Kind(std::int32_t v) {
+  rec_.add("IDDDataItem", "Kind", {v});
+  kind = v;
+}
+void RefDataItem::Constant(std::int16_t v) {
+  rec_.add("IDDDataItem", "Constant", {v});
+  constant = v;
+}
+void RefDataItem::ItemRef(const Ptr<host::IDDItemRef>& ref) {
+  rec_.add("IDDDataItem", "ItemRef", {refArg(ref)});
+  itemRefWritten = true;
+  itemRef = targetOf(ref);
+}
+void RefDataItemList::Add(const Ptr<host::IDDDataItem>& item, std::int32_t before, std::int32_t after) {
+  rec_.add("IDDDataItemList", "Add", {before, after});
+  auto data = std::dynamic_pointer_cast<RefDataItem>(item);
+  if (!data) throw host::HostError("IDDDataItemList.Add: not a data item of this host");
+  if (before == 1)
+    items.insert(items.begin(), data);
+  else
+    items.push_back(data);
+}
+void RefTransaction::Number(std::int32_t v) {
+  rec_.add("IDDTransaction", "Number", {v});
+  number = v;
+}
+Ptr<host::IDDDataItemList> RefTransaction::Request() {
+  rec_.add("IDDTransaction", "Request");
+  return request;
+}
+void RefTransaction::Request(const Ptr<host::IDDDataItemList>& list) {
+  rec_.add("IDDTransaction", "Request", {list != nullptr});
+  request = std::dynamic_pointer_cast<RefDataItemList>(list);
+}
+Ptr<host::IDDDataItemList> RefTransaction::Reply() {
+  rec_.add("IDDTransaction", "Reply");
+  return reply;
+}
+void RefTransaction::Reply(const Ptr<host::IDDDataItemList>& list) {
+  rec_.add("IDDTransaction", "Reply", {list != nullptr});
+  reply = std::dynamic_pointer_cast<RefDataItemList>(list);
+}
+void RefTransactionList::Add(const Ptr<host::IDDTransaction>& t) {
+  rec_.add("IDDTransactionList", "Add");
+  auto transaction = std::dynamic_pointer_cast<RefTransaction>(t);
+  if (!transaction) throw host::HostError("IDDTransactionList.Add: not a transaction of this host");
+  transactions.push_back(transaction);
+}
+void RefResponseCode::Code(std::int32_t v) {
+  rec_.add("IDDResponseCode", "Code", {v});
+  code = v;
+}
+void RefResponseCode::Description(const std::string& t) {
+  rec_.add("IDDResponseCode", "Description", {t});
+  description = t;
+}
+void RefResponseCode::Help(const std::string& t) {
+  rec_.add("IDDResponseCode", "Help", {t});
+  help = t;
+}
+void RefResponseCode::Type(std::int32_t v) {
+  rec_.add("IDDResponseCode", "Type", {v});
+  type = v;
+}
+void RefResponseCodeList::Add(const Ptr<host::IDDResponseCode>& c) {
+  rec_.add("IDDResponseCodeList", "Add");
+  auto code = std::dynamic_pointer_cast<RefResponseCode>(c);
+  if (!code) throw host::HostError("IDDResponseCodeList.Add: not a response code of this host");
+  codes.push_back(code);
+}
+void RefCommand::Number(std::int32_t v) {
+  rec_.add(on(), "Number", {v});
+  number = v;
+}
+Ptr<host::IDDTransactionList> RefCommand::Transactions() {
+  rec_.add(on(), "Transactions");
+  return transactions;
+}
+Ptr<host::IDDResponseCodeList> RefCommand::ResponseCodes() {
+  rec_.add(on(), "ResponseCodes");
+  return responseCodes;
+}
+void RefCommand::ResponseCodes(const Ptr<host::IDDResponseCodeList>& list) {
+  rec_.add(on(), "ResponseCodes", {list != nullptr});
+  responseCodes = std::dynamic_pointer_cast<RefResponseCodeList>(list);
+}
+void RefCommand::ItemRef(const Ptr<host::IDDItemRef>& ref) { bind(rec_, "IDDCommand", *this, ref); }
+void RefCommand::Operation(std::int32_t v) {
+  rec_.add(on(), "Operation", {v});
+  operation = v;
+}
+Ptr<host::IDDItem> RefCommand::AsItem() {
+  rec_.add(on(), "AsItem");
+  base.item->command = shared_from_this();
+  return base.item;
+}
+
+// ---- menus ----
+
+void RefMenuItem::ItemRef(const Ptr<host::IDDItemRef>& ref) {
+  rec_.add("IDDMenuItem", "ItemRef", {refArg(ref)});
+  itemRefWritten = true;
+  itemRef = targetOf(ref);
+}
+void RefMenuItem::Qualifier(std::int32_t code, bool value) {
+  rec_.add("IDDMenuItem", "Qualifier", {code, value});
+  qualifiers[code] = value;
+}
+void RefMenuItemList::Add(const Ptr<host::IDDMenuItem>& item, std::int32_t before, std::int32_t after) {
+  rec_.add("IDDMenuItemList", "Add", {before, after});
+  auto entry = std::dynamic_pointer_cast<RefMenuItem>(item);
+  if (!entry) throw host::HostError("IDDMenuItemList.Add: not a menu item of this host");
+  if (before == 1)
+    items.insert(items.begin(), entry);
+  else
+    items.push_back(entry);
+}
+Ptr<host::IDDMenuItemList> RefMenu::Items() {
+  rec_.add(on(), "Items");
+  return items;
+}
+void RefMenu::Items(const Ptr<host::IDDMenuItemList>& list) {
+  rec_.add(on(), "Items", {list != nullptr});
+  items = std::dynamic_pointer_cast<RefMenuItemList>(list);
+}
+void RefMenu::Label(const std::string& t) {
+  rec_.add(on(), "Label", {t});
+  label = t;
+}
+void RefMenu::ItemRef(const Ptr<host::IDDItemRef>& ref) { bind(rec_, "IDDMenu", *this, ref); }
+Ptr<host::IDDItem> RefMenu::AsItem() {
+  rec_.add(on(), "AsItem");
+  base.item->menu = shared_from_this();
+  return base.item;
+}
+
+// ---- relations ----
+
+void RefRelationItemList::Add(const Ptr<host::IDDItemRef>& ref) {
+  rec_.add("IDDRelationItemList", "Add", {refArg(ref)});
+  items.push_back(targetOf(ref));
+}
+void RefRefreshRelation::ItemRef(const Ptr<host::IDDItemRef>& ref) { bind(rec_, "IDDRefreshRelation", *this, ref); }
+Ptr<host::IDDItem> RefRefreshRelation::AsItem() {
+  rec_.add(on(), "AsItem");
+  base.item->refresh = shared_from_this();
+  return base.item;
+}
+void RefRefreshRelation::RefreshedItems(const Ptr<host::IDDRelationItemList>& list) {
+  rec_.add(on(), "RefreshedItems", {list != nullptr});
+  refreshed = std::dynamic_pointer_cast<RefRelationItemList>(list);
+}
+Ptr<host::IDDRelationItemList> RefRefreshRelation::RefreshedItems() {
+  rec_.add(on(), "RefreshedItems");
+  return refreshed;
+}
+void RefRefreshRelation::TriggerItems(const Ptr<host::IDDRelationItemList>& list) {
+  rec_.add(on(), "TriggerItems", {list != nullptr});
+  triggers = std::dynamic_pointer_cast<RefRelationItemList>(list);
+}
+Ptr<host::IDDRelationItemList> RefRefreshRelation::TriggerItems() {
+  rec_.add(on(), "TriggerItems");
+  return triggers;
+}
+void RefUnitRelation::ItemRef(const Ptr<host::IDDItemRef>& ref) { bind(rec_, "IDDUnitRelation", *this, ref); }
+Ptr<host::IDDItem> RefUnitRelation::AsItem() {
+  rec_.add(on(), "AsItem");
+  base.item->unit = shared_from_this();
+  return base.item;
+}
+void RefUnitRelation::UnitVariable(const Ptr<host::IDDItemRef>& ref) {
+  rec_.add(on(), "UnitVariable", {refArg(ref)});
+  unitVariableWritten = true;
+  unitVariable = targetOf(ref);
+}
+void RefUnitRelation::UnitItems(const Ptr<host::IDDRelationItemList>& list) {
+  rec_.add(on(), "UnitItems", {list != nullptr});
+  unitItems = std::dynamic_pointer_cast<RefRelationItemList>(list);
+}
+Ptr<host::IDDRelationItemList> RefUnitRelation::UnitItems() {
+  rec_.add(on(), "UnitItems");
+  return unitItems;
+}
+
 }  // namespace qvr::refhost

@@ -16,6 +16,10 @@ namespace qvr::refhost {
 
 using host::Ptr;
 class Host;
+class RefCommand;
+class RefMenu;
+class RefRefreshRelation;
+class RefUnitRelation;
 
 class RefItemRef final : public host::IDDItemRef {
  public:
@@ -50,6 +54,12 @@ class RefItem final : public host::IDDItem {
   std::weak_ptr<host::IDDMethod> method;
   std::weak_ptr<host::IDDItemArray> array;
   std::weak_ptr<host::IDDCollection> collection;
+  // Typed objects of the kinds the generic view has no view for; only the
+  // host itself looks at them.
+  std::weak_ptr<RefCommand> command;
+  std::weak_ptr<RefMenu> menu;
+  std::weak_ptr<RefRefreshRelation> refresh;
+  std::weak_ptr<RefUnitRelation> unit;
 };
 
 // Common part of every declarable item: its reference and generic view.
@@ -333,23 +343,204 @@ class RefCollection final : public host::IDDCollection, public std::enable_share
   Recorder& rec_;
 };
 
-// Items of the kinds whose attributes this host does not inspect yet: they
-// keep their reference and generic view.
-template <class Interface>
-class RefPlainItem final : public Interface {
+// A reference as the host keeps it: name and kind, or nothing.
+struct RefTarget {
+  std::string name;
+  host::ItemKind kind = host::ItemKind::Variable;
+};
+std::optional<RefTarget> targetOf(const Ptr<host::IDDItemRef>& ref);
+
+// ---- commands ----
+
+class RefDataItem final : public host::IDDDataItem {
  public:
-  RefPlainItem(Recorder& r, const char* kind) : rec_(r), kind_(kind) {}
-  void ItemRef(const Ptr<host::IDDItemRef>& ref) override {
-    rec_.add(kind_, "ItemRef", {refName(ref)});
-    base.ref = ref;
-    base.item->ref = ref;
-  }
-  Ptr<host::IDDItem> AsItem() override { return base.item; }
-  ItemBase base;
+  explicit RefDataItem(Recorder& r) : rec_(r) {}
+  void Mask(std::int32_t mask) override;
+  void IsIndex(bool value) override;
+  void IsInfo(bool value) override;
+  void Kind(std::int32_t kind) override;
+  void Constant(std::int16_t value) override;
+  void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
+  std::optional<std::int32_t> mask, kind;
+  std::optional<std::int16_t> constant;
+  std::optional<bool> isIndex, isInfo;
+  bool itemRefWritten = false;
+  std::optional<RefTarget> itemRef;
 
  private:
   Recorder& rec_;
-  const char* kind_;
+};
+
+// Before = 1 inserts in front of the first item, as the host's list does;
+// anything else appends.
+class RefDataItemList final : public host::IDDDataItemList {
+ public:
+  explicit RefDataItemList(Recorder& r) : rec_(r) {}
+  void Add(const Ptr<host::IDDDataItem>& item, std::int32_t before, std::int32_t after) override;
+  std::vector<Ptr<RefDataItem>> items;
+
+ private:
+  Recorder& rec_;
+};
+
+class RefTransaction final : public host::IDDTransaction {
+ public:
+  explicit RefTransaction(Recorder& r) : rec_(r) {}
+  void Number(std::int32_t number) override;
+  Ptr<host::IDDDataItemList> Request() override;
+  void Request(const Ptr<host::IDDDataItemList>& list) override;
+  Ptr<host::IDDDataItemList> Reply() override;
+  void Reply(const Ptr<host::IDDDataItemList>& list) override;
+  std::optional<std::int32_t> number;
+  Ptr<RefDataItemList> request, reply;
+
+ private:
+  Recorder& rec_;
+};
+
+class RefTransactionList final : public host::IDDTransactionList {
+ public:
+  explicit RefTransactionList(Recorder& r) : rec_(r) {}
+  void Add(const Ptr<host::IDDTransaction>& transaction) override;
+  std::vector<Ptr<RefTransaction>> transactions;
+
+ private:
+  Recorder& rec_;
+};
+
+class RefResponseCode final : public host::IDDResponseCode {
+ public:
+  explicit RefResponseCode(Recorder& r) : rec_(r) {}
+  void Code(std::int32_t code) override;
+  void Description(const std::string& text) override;
+  void Help(const std::string& text) override;
+  void Type(std::int32_t type) override;
+  std::optional<std::int32_t> code, type;
+  std::optional<std::string> description, help;
+
+ private:
+  Recorder& rec_;
+};
+
+class RefResponseCodeList final : public host::IDDResponseCodeList {
+ public:
+  explicit RefResponseCodeList(Recorder& r) : rec_(r) {}
+  void Add(const Ptr<host::IDDResponseCode>& code) override;
+  std::vector<Ptr<RefResponseCode>> codes;
+
+ private:
+  Recorder& rec_;
+};
+
+// A command object comes with an empty transaction list of its own; the
+// response-code list is whatever was last put.
+class RefCommand final : public host::IDDCommand, public std::enable_shared_from_this<RefCommand> {
+ public:
+  explicit RefCommand(Recorder& r) : transactions(std::make_shared<RefTransactionList>(r)), rec_(r) {}
+  void Number(std::int32_t number) override;
+  Ptr<host::IDDTransactionList> Transactions() override;
+  Ptr<host::IDDResponseCodeList> ResponseCodes() override;
+  void ResponseCodes(const Ptr<host::IDDResponseCodeList>& list) override;
+  void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
+  void Operation(std::int32_t operation) override;
+  Ptr<host::IDDItem> AsItem() override;
+  std::string on() const { return "IDDCommand " + base.name(); }
+  ItemBase base;
+  std::optional<std::int32_t> number, operation;
+  Ptr<RefTransactionList> transactions;
+  Ptr<RefResponseCodeList> responseCodes;
+
+ private:
+  Recorder& rec_;
+};
+
+// ---- menus ----
+
+class RefMenuItem final : public host::IDDMenuItem {
+ public:
+  explicit RefMenuItem(Recorder& r) : rec_(r) {}
+  void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
+  void Qualifier(std::int32_t code, bool value) override;
+  bool itemRefWritten = false;
+  std::optional<RefTarget> itemRef;
+  std::map<std::int32_t, bool> qualifiers;
+
+ private:
+  Recorder& rec_;
+};
+
+class RefMenuItemList final : public host::IDDMenuItemList {
+ public:
+  explicit RefMenuItemList(Recorder& r) : rec_(r) {}
+  void Add(const Ptr<host::IDDMenuItem>& item, std::int32_t before, std::int32_t after) override;
+  std::vector<Ptr<RefMenuItem>> items;
+
+ private:
+  Recorder& rec_;
+};
+
+class RefMenu final : public host::IDDMenu, public std::enable_shared_from_this<RefMenu> {
+ public:
+  explicit RefMenu(Recorder& r) : rec_(r) {}
+  Ptr<host::IDDMenuItemList> Items() override;
+  void Items(const Ptr<host::IDDMenuItemList>& list) override;
+  void Label(const std::string& text) override;
+  void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
+  Ptr<host::IDDItem> AsItem() override;
+  std::string on() const { return "IDDMenu " + base.name(); }
+  ItemBase base;
+  std::optional<std::string> label;
+  Ptr<RefMenuItemList> items;
+
+ private:
+  Recorder& rec_;
+};
+
+// ---- relations ----
+
+class RefRelationItemList final : public host::IDDRelationItemList {
+ public:
+  explicit RefRelationItemList(Recorder& r) : rec_(r) {}
+  void Add(const Ptr<host::IDDItemRef>& ref) override;
+  std::vector<std::optional<RefTarget>> items;
+
+ private:
+  Recorder& rec_;
+};
+
+class RefRefreshRelation final : public host::IDDRefreshRelation, public std::enable_shared_from_this<RefRefreshRelation> {
+ public:
+  explicit RefRefreshRelation(Recorder& r) : rec_(r) {}
+  void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
+  Ptr<host::IDDItem> AsItem() override;
+  void RefreshedItems(const Ptr<host::IDDRelationItemList>& list) override;
+  Ptr<host::IDDRelationItemList> RefreshedItems() override;
+  void TriggerItems(const Ptr<host::IDDRelationItemList>& list) override;
+  Ptr<host::IDDRelationItemList> TriggerItems() override;
+  std::string on() const { return "IDDRefreshRelation " + base.name(); }
+  ItemBase base;
+  Ptr<RefRelationItemList> refreshed, triggers;
+
+ private:
+  Recorder& rec_;
+};
+
+class RefUnitRelation final : public host::IDDUnitRelation, public std::enable_shared_from_this<RefUnitRelation> {
+ public:
+  explicit RefUnitRelation(Recorder& r) : rec_(r) {}
+  void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
+  Ptr<host::IDDItem> AsItem() override;
+  void UnitVariable(const Ptr<host::IDDItemRef>& ref) override;
+  void UnitItems(const Ptr<host::IDDRelationItemList>& list) override;
+  Ptr<host::IDDRelationItemList> UnitItems() override;
+  std::string on() const { return "IDDUnitRelation " + base.name(); }
+  ItemBase base;
+  bool unitVariableWritten = false;
+  std::optional<RefTarget> unitVariable;
+  Ptr<RefRelationItemList> unitItems;
+
+ private:
+  Recorder& rec_;
 };
 
 class RefMethod final : public host::IDDMethod, public std::enable_shared_from_this<RefMethod> {
