@@ -185,7 +185,10 @@ class Kernel final : public host::IKernel {
   Ptr<host::IDDCollection> GetCollection(const Ptr<host::IDDItemRef>& ref) override {
     const std::string name = refName(ref);
     h_.recorder.add("IKernel", "GetCollection", {name});
-    return h_.missing.count(name) ? nullptr : h_.collection(name);
+    if (h_.missing.count(name)) return nullptr;
+    auto collection = h_.collection(name);
+    if (collection) h_.ensureComputed(collection);
+    return collection;
   }
   Ptr<host::IDDMethod> GetMethod(const Ptr<host::IDDItemRef>& ref) override {
     const std::string name = refName(ref);
@@ -195,7 +198,9 @@ class Kernel final : public host::IKernel {
   Ptr<host::IDDItem> GetArrayElement(const Ptr<host::IDDItemArray>& array, std::int32_t index) override {
     auto* a = dynamic_cast<RefItemArray*>(array.get());
     h_.recorder.add("IKernel", "GetArrayElement", {a ? a->base.name() : "", index});
-    if (!a || !a->elements) return nullptr;
+    if (!a) return nullptr;
+    h_.ensureComputed(std::static_pointer_cast<RefItemArray>(a->shared_from_this()));
+    if (!a->elements || h_.droppedElements.count({a->base.name(), index})) return nullptr;
     for (const auto& e : a->elements->elements)
       if (e && e->index == index) return itemFor(e->item, e->kind);
     return nullptr;
@@ -204,7 +209,9 @@ class Kernel final : public host::IKernel {
                                          const std::string& member) override {
     auto* c = dynamic_cast<RefCollection*>(collection.get());
     h_.recorder.add("IKernel", "GetCollectionMember", {c ? c->base.name() : "", member});
-    if (!c || !c->members) return nullptr;
+    if (!c) return nullptr;
+    h_.ensureComputed(std::static_pointer_cast<RefCollection>(c->shared_from_this()));
+    if (!c->members || h_.droppedMembers.count({c->base.name(), member})) return nullptr;
     for (const auto& m : c->members->members)
       if (m && m->name == member) return itemFor(m->item, m->kind);
     return nullptr;
@@ -370,6 +377,37 @@ void Host::ensureComputed(const Ptr<RefVariable>& var) {
   } catch (const std::exception&) {
   }
 }
+
+void Host::ensureComputed(const Ptr<RefCollection>& collection) {
+  if (!model_ptr_ || collection->computed) return;
+  collection->computed = true;
+  Recorder::Pause pause(recorder);
+  Ptr<host::IDDCollection> obj = collection;
+  try {
+    model_ptr_->ComputeCollectionAttrs(kernel_, model_, collection->base.name(), obj);
+  } catch (const std::exception&) {
+  }
+}
+
+namespace {
+template <class T>
+Ptr<T> typed(const std::vector<Ptr<host::IDDItem>>& items, const std::string& name,
+             std::weak_ptr<T> RefItem::*view) {
+  for (const auto& item : items) {
+    auto* ref = dynamic_cast<RefItem*>(item.get());
+    if (ref && refName(ref->ItemRef()) == name)
+      if (auto p = (ref->*view).lock()) return p;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Ptr<RefCommand> Host::command(const std::string& name) const { return typed(items_, name, &RefItem::command); }
+Ptr<RefMenu> Host::menu(const std::string& name) const { return typed(items_, name, &RefItem::menu); }
+Ptr<RefRefreshRelation> Host::refreshRelation(const std::string& name) const {
+  return typed(items_, name, &RefItem::refresh);
+}
+Ptr<RefUnitRelation> Host::unitRelation(const std::string& name) const { return typed(items_, name, &RefItem::unit); }
 
 void Host::ensureComputed(const Ptr<RefItemArray>& array) {
   if (!model_ptr_ || array->computed) return;

@@ -25,8 +25,13 @@ class Host {
   // Current values: every variable holds 0 until set.
   void setValue(const std::string& name, host::Value value) { values_[name] = std::move(value); }
   host::Value value(const std::string& name) const;
-  // GetVariable gives no object for these names.
+  // GetVariable, GetItemArray, GetCollection and GetMethod give no object
+  // for these names.
   std::set<std::string> missing;
+  // GetArrayElement and GetCollectionMember give nothing for these, as if
+  // the element or member were not there.
+  std::set<std::pair<std::string, std::int32_t>> droppedElements;
+  std::set<std::pair<std::string, std::string>> droppedMembers;
 
   // The host's objects handed to the component.
   host::KernelPtr kernel() const { return kernel_; }
@@ -61,6 +66,13 @@ class Host {
   // Computes a variable's attributes unless already done (calls paused).
   void ensureComputed(const Ptr<RefVariable>& var);
   void ensureComputed(const Ptr<RefItemArray>& array);
+  void ensureComputed(const Ptr<RefCollection>& collection);
+
+  // Declared items of the kinds the generic view has no typed view for.
+  Ptr<RefCommand> command(const std::string& name) const;
+  Ptr<RefMenu> menu(const std::string& name) const;
+  Ptr<RefRefreshRelation> refreshRelation(const std::string& name) const;
+  Ptr<RefUnitRelation> unitRelation(const std::string& name) const;
 
  private:
   std::map<std::string, host::Value> values_;
