@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "qvrdd/component_library.hpp"
+#include "qvrdd/tree.hpp"
 #include "qvrdd/values.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
+#include "refhost/langtext.hpp"
 
 namespace {
 
@@ -28,7 +30,13 @@ struct Options {
   std::string settings;
   std::vector<std::string> sets;
   std::vector<std::string> missing;
+  std::vector<std::string> dropElements;
+  std::vector<std::string> dropMembers;
+  std::string lang;
   bool trace = false;
+  bool offline = false;
+  bool asJson = false;
+  std::string menu;
   bool validity = false;
   int kind = -1;
   std::string name;
@@ -62,6 +70,16 @@ void applyState(Host& host, const Options& o) {
     host.setValue(assignment->first, assignment->second);
   }
   for (const auto& m : o.missing) host.missing.insert(m);
+  for (const auto& d : o.dropElements) {
+    auto element = qvr::tool::parseElement(d);
+    if (!element) throw UsageError("malformed --drop-element '" + d + "': expected ARRAY:INDEX");
+    host.droppedElements.insert(*element);
+  }
+  for (const auto& d : o.dropMembers) {
+    auto member = qvr::tool::parseMember(d);
+    if (!member) throw UsageError("malformed --drop-member '" + d + "': expected COLLECTION:MEMBER");
+    host.droppedMembers.insert(*member);
+  }
 }
 
 json variable(Host& host, qvr::host::IDDDataModel& model, const Options& o) {
@@ -79,6 +97,62 @@ json variable(Host& host, qvr::host::IDDDataModel& model, const Options& o) {
   }
   if (o.trace) out["trace"] = qvr::refhost::toJson(host.recorder.calls());
   return out;
+}
+
+// Computes one item of another kind into its declared object (a new one for
+// a name that is not declared, which the component leaves untouched) and
+// shows it with the texts the component logged.
+template <class Ref, class Interface, class Compute, class Show>
+json item(Host& host, std::shared_ptr<Ref> declared, Compute compute, Show show, const Options& o) {
+  auto obj = declared ? declared : std::make_shared<Ref>(host.recorder);
+  host.recorder.clear();
+  const std::size_t logged = host.errors.size();
+  qvr::host::Ptr<Interface> handle = obj;
+  compute(handle);
+  json out = show(*obj);
+  out["errorLog"] = std::vector<std::string>(host.errors.begin() + static_cast<std::ptrdiff_t>(logged),
+                                             host.errors.end());
+  if (o.trace) out["trace"] = qvr::refhost::toJson(host.recorder.calls());
+  return out;
+}
+
+json itemOfKind(const std::string& command, Host& host, qvr::host::IDDDataModel& model, const Options& o) {
+  using namespace qvr::refhost;
+  namespace h = qvr::host;
+  auto k = host.kernel();
+  auto cm = host.componentModel();
+  const std::string& n = o.name;
+  if (command == "cmd")
+    return item<RefCommand, h::IDDCommand>(
+        host, host.command(n), [&](auto& obj) { model.ComputeCmdAttrs(k, cm, n, obj); },
+        [](const RefCommand& c) { return commandJson(c); }, o);
+  if (command == "menu")
+    return item<RefMenu, h::IDDMenu>(
+        host, host.menu(n), [&](auto& obj) { model.ComputeMenuAttrs(k, cm, n, obj); },
+        [](const RefMenu& m) { return menuJson(m); }, o);
+  if (command == "array") {
+    auto declared = host.itemArray(n);
+    if (declared) declared->computed = true;
+    return item<RefItemArray, h::IDDItemArray>(
+        host, declared, [&](auto& obj) { model.ComputeArrayAttrs(k, cm, n, obj); },
+        [](const RefItemArray& a) { return itemArrayJson(a); }, o);
+  }
+  if (command == "collection") {
+    auto declared = host.collection(n);
+    if (declared) declared->computed = true;
+    return item<RefCollection, h::IDDCollection>(
+        host, declared, [&](auto& obj) { model.ComputeCollectionAttrs(k, cm, n, obj); },
+        [](const RefCollection& c) { return collectionJson(c); }, o);
+  }
+  // A relation name is computed as the kind it was declared with; an
+  // unknown name is asked of both operations and stays untouched.
+  if (auto unit = host.unitRelation(n))
+    return item<RefUnitRelation, h::IDDUnitRelation>(
+        host, unit, [&](auto& obj) { model.ComputeUnitSpecifier(k, cm, n, obj); },
+        [](const RefUnitRelation& r) { return unitRelationJson(r); }, o);
+  return item<RefRefreshRelation, h::IDDRefreshRelation>(
+      host, host.refreshRelation(n), [&](auto& obj) { model.ComputeRefreshSpecifier(k, cm, n, obj); },
+      [](const RefRefreshRelation& r) { return refreshRelationJson(r); }, o);
 }
 
 int run(const std::string& command, const Options& o) {
@@ -104,9 +178,21 @@ int run(const std::string& command, const Options& o) {
     }
   } else if (command == "var") {
     out = variable(host, *model, o);
-  } else {
+  } else if (command == "tree") {
+    const std::string root = !o.menu.empty() ? o.menu : o.offline ? "offline_root_menu" : "root_menu";
+    if (!host.menu(root)) throw UsageError("not a declared menu: " + root);
+    const json tree = qvr::tool::menuTree(host, *model, root, o.lang.empty() ? "en" : o.lang);
+    if (o.asJson)
+      std::cout << tree.dump(2) << "\n";
+    else
+      std::cout << qvr::tool::menuTreeText(tree);
+    return 0;
+  } else if (command == "dump") {
     out = qvr::refhost::dumpJson(host, *model);
+  } else {
+    out = itemOfKind(command, host, *model, o);
   }
+  if (!o.lang.empty()) qvr::refhost::addLanguage(out, o.lang);
   std::cout << out.dump(2) << "\n";
   return 0;
 }
@@ -122,7 +208,17 @@ int main(int argc, char** argv) {
 
   auto addState = [&](CLI::App* sub) {
     sub->add_option("--set", o.sets, "give a variable its current value first: VAR=VALUE")->allow_extra_args(false);
-    sub->add_option("--missing", o.missing, "the kernel gives no object for this variable")->allow_extra_args(false);
+    sub->add_option("--missing", o.missing, "the kernel gives no object for this name")->allow_extra_args(false);
+  };
+  auto addDrops = [&](CLI::App* sub) {
+    sub->add_option("--drop-element", o.dropElements, "the kernel gives no element at ARRAY:INDEX")
+        ->allow_extra_args(false);
+    sub->add_option("--drop-member", o.dropMembers, "the kernel gives no member COLLECTION:MEMBER")
+        ->allow_extra_args(false);
+  };
+  auto addLang = [&](CLI::App* sub) {
+    sub->add_option("--lang", o.lang, "also show every text in this language: en de fr es it nl kt")
+        ->check(CLI::IsMember(qvr::refhost::languageCodes()));
   };
   app.add_subcommand("identity", "what KernelInformation answers");
   auto* items = app.add_subcommand("items", "declared items after every Init operation");
@@ -132,8 +228,32 @@ int main(int argc, char** argv) {
   var->add_flag("--trace", o.trace, "add every host call in order");
   var->add_flag("--validity", o.validity, "print what ComputeVarValidity returns");
   addState(var);
+  addDrops(var);
+  addLang(var);
+  for (const auto& [kind, what] : std::vector<std::pair<std::string, std::string>>{
+           {"cmd", "a command's number, operation, transactions and response codes after ComputeCmdAttrs"},
+           {"menu", "a menu's label and entries after ComputeMenuAttrs"},
+           {"array", "an item array's label and elements after ComputeArrayAttrs"},
+           {"collection", "a collection's label and members after ComputeCollectionAttrs"},
+           {"relation", "a refresh or unit relation's lists after ComputeRefreshSpecifier / ComputeUnitSpecifier"}}) {
+    auto* sub = app.add_subcommand(kind, what);
+    sub->add_option("NAME", o.name, "item name")->required();
+    sub->add_flag("--trace", o.trace, "add every host call in order");
+    addState(sub);
+    addDrops(sub);
+    addLang(sub);
+  }
+  auto* tree = app.add_subcommand("tree", "the menu tree as a host shows it, with the labels in one language");
+  tree->add_flag("--offline", o.offline, "start from offline_root_menu instead of root_menu");
+  tree->add_option("--menu", o.menu, "start from this menu");
+  tree->add_flag("--json", o.asJson, "the same tree as JSON");
+  addState(tree);
+  addDrops(tree);
+  addLang(tree);
   auto* dump = app.add_subcommand("dump", "every declared item with its computed attributes");
   addState(dump);
+  addDrops(dump);
+  addLang(dump);
 
   try {
     app.parse(argc, argv);

@@ -30,4 +30,20 @@ std::optional<std::pair<std::string, host::Value>> parseAssignment(const std::st
   return std::make_pair(name, host::Value(value));
 }
 
+std::optional<std::pair<std::string, std::int32_t>> parseElement(const std::string& text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  const std::string index = text.substr(colon + 1);
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(index.data(), index.data() + index.size(), value);
+  if (index.empty() || ec != std::errc() || end != index.data() + index.size()) return std::nullopt;
+  return std::make_pair(text.substr(0, colon), value);
+}
+
+std::optional<std::pair<std::string, std::string>> parseMember(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+  return std::make_pair(text.substr(0, colon), text.substr(colon + 1));
+}
+
 }  // namespace qvr::tool

@@ -315,6 +315,11 @@ void Host::addItem(const Ptr<host::IDDItem>& item) {
     collections_[name] = std::dynamic_pointer_cast<RefCollection>(c);
   } else if (auto m = item->AsMethod()) {
     methods_[name] = std::dynamic_pointer_cast<RefMethod>(m);
+  } else if (auto* view = dynamic_cast<RefItem*>(item.get())) {
+    // The generic view holds its typed object weakly; the host keeps it.
+    for (auto typed : {std::shared_ptr<void>(view->command.lock()), std::shared_ptr<void>(view->menu.lock()),
+                       std::shared_ptr<void>(view->refresh.lock()), std::shared_ptr<void>(view->unit.lock())})
+      if (typed) kept_.push_back(typed);
   }
 }
 

@@ -81,6 +81,7 @@ class Host {
   std::map<std::string, Ptr<RefCollection>> collections_;
   std::map<std::string, Ptr<RefMethod>> methods_;
   std::vector<Ptr<host::IDDItem>> items_;
+  std::vector<std::shared_ptr<void>> kept_;
   bool variablesDeclared_ = false;
   host::IDDDataModel* model_ptr_ = nullptr;
   Ptr<host::IKernel> kernel_;

@@ -1,5 +1,7 @@
 #include "refhost/json.hpp"
 
+#include "refhost/langtext.hpp"
+
 namespace qvr::refhost {
 
 using nlohmann::json;
@@ -107,6 +109,159 @@ json variableJson(const RefVariable& var) {
   return out;
 }
 
+namespace {
+
+json targetJson(const std::optional<RefTarget>& t) {
+  if (!t) return nullptr;
+  return {{"name", t->name}, {"kind", static_cast<int>(t->kind)}};
+}
+
+json targetJson(const std::string& name, host::ItemKind kind) {
+  if (name.empty()) return nullptr;
+  return {{"name", name}, {"kind", static_cast<int>(kind)}};
+}
+
+json dataItemsJson(const Ptr<RefDataItemList>& list) {
+  if (!list) return nullptr;
+  json out = json::array();
+  for (const auto& d : list->items) {
+    json item = json::object();
+    put(item, "Kind", d->kind);
+    put(item, "Constant", d->constant);
+    if (d->itemRefWritten) item["ItemRef"] = targetJson(d->itemRef);
+    put(item, "Mask", d->mask);
+    put(item, "IsInfo", d->isInfo);
+    put(item, "IsIndex", d->isIndex);
+    out.push_back(item);
+  }
+  return out;
+}
+
+json relationItemsJson(const Ptr<RefRelationItemList>& list) {
+  if (!list) return nullptr;
+  json out = json::array();
+  for (const auto& t : list->items) out.push_back(targetJson(t));
+  return out;
+}
+
+}  // namespace
+
+json commandJson(const RefCommand& command) {
+  json out = json::object();
+  put(out, "Number", command.number);
+  put(out, "Operation", command.operation);
+  if (command.transactions && !command.transactions->transactions.empty()) {
+    json transactions = json::array();
+    for (const auto& t : command.transactions->transactions) {
+      json transaction = json::object();
+      put(transaction, "Number", t->number);
+      if (t->request) transaction["Request"] = dataItemsJson(t->request);
+      if (t->reply) transaction["Reply"] = dataItemsJson(t->reply);
+      transactions.push_back(transaction);
+    }
+    out["Transactions"] = transactions;
+  }
+  if (command.responseCodes) {
+    json codes = json::array();
+    for (const auto& c : command.responseCodes->codes) {
+      json code = json::object();
+      put(code, "Code", c->code);
+      put(code, "Type", c->type);
+      put(code, "Description", c->description);
+      put(code, "Help", c->help);
+      codes.push_back(code);
+    }
+    out["ResponseCodes"] = codes;
+  }
+  return out;
+}
+
+json menuJson(const RefMenu& menu) {
+  json out = json::object();
+  put(out, "Label", menu.label);
+  if (menu.items) {
+    json items = json::array();
+    for (const auto& m : menu.items->items) {
+      json item = json::object();
+      if (m->itemRefWritten) item["ItemRef"] = targetJson(m->itemRef);
+      if (!m->qualifiers.empty()) {
+        json q = json::object();
+        for (const auto& [code, value] : m->qualifiers) q[std::to_string(code)] = value;
+        item["Qualifier"] = q;
+      }
+      items.push_back(item);
+    }
+    out["Items"] = items;
+  }
+  return out;
+}
+
+json refreshRelationJson(const RefRefreshRelation& relation) {
+  json out = json::object();
+  if (relation.refreshed) out["RefreshedItems"] = relationItemsJson(relation.refreshed);
+  if (relation.triggers) out["TriggerItems"] = relationItemsJson(relation.triggers);
+  return out;
+}
+
+json unitRelationJson(const RefUnitRelation& relation) {
+  json out = json::object();
+  if (relation.unitVariableWritten) out["UnitVariable"] = targetJson(relation.unitVariable);
+  if (relation.unitItems) out["UnitItems"] = relationItemsJson(relation.unitItems);
+  return out;
+}
+
+json itemArrayJson(const RefItemArray& array) {
+  json out = json::object();
+  put(out, "Label", array.label);
+  if (array.elements) {
+    json elements = json::array();
+    for (const auto& e : array.elements->elements) {
+      json element = json::object();
+      element["Index"] = e->index;
+      element["ItemRef"] = targetJson(e->item, e->kind);
+      put(element, "Description", e->description);
+      put(element, "Help", e->help);
+      elements.push_back(element);
+    }
+    out["Elements"] = elements;
+  }
+  return out;
+}
+
+json collectionJson(const RefCollection& collection) {
+  json out = json::object();
+  put(out, "Label", collection.label);
+  if (collection.members) {
+    json members = json::array();
+    for (const auto& m : collection.members->members) {
+      json member = json::object();
+      member["Name"] = m->name;
+      member["ItemRef"] = targetJson(m->item, m->kind);
+      put(member, "Description", m->description);
+      put(member, "Help", m->help);
+      members.push_back(member);
+    }
+    out["Members"] = members;
+  }
+  return out;
+}
+
+void addLanguage(json& out, const std::string& lang) {
+  if (out.is_array()) {
+    for (auto& v : out) addLanguage(v, lang);
+    return;
+  }
+  if (!out.is_object()) return;
+  json shown = json::object();
+  for (auto& [key, value] : out.items()) {
+    if (value.is_string() && (key == "Label" || key == "Help" || key == "Description" || key == "ConstantUnit"))
+      shown[key + "[" + lang + "]"] = chooseSegment(value.get<std::string>(), lang);
+    else
+      addLanguage(value, lang);
+  }
+  out.update(shown);
+}
+
 json itemsJson(const Host& host) {
   json items = json::array();
   for (const auto& item : host.items()) {
@@ -122,29 +277,134 @@ json itemsJson(const Host& host) {
   return {{"items", items}, {"commandList", refs(*host.commandList)}, {"relationList", refs(*host.relationList)}};
 }
 
+namespace {
+
+// Computes one item into its declared object and shows it; the texts the
+// component logged meanwhile go with it.
+template <class Compute, class Show>
+json dumpItem(Host& host, const std::string& name, Compute compute, Show show, bool withLog) {
+  json entry = {{"name", name}};
+  const std::size_t logged = host.errors.size();
+  try {
+    entry["attributes"] = show(compute());
+  } catch (const std::exception& e) {
+    entry["error"] = e.what();
+  }
+  if (withLog)
+    entry["errorLog"] = std::vector<std::string>(host.errors.begin() + static_cast<std::ptrdiff_t>(logged),
+                                                 host.errors.end());
+  return entry;
+}
+
+}  // namespace
+
 json dumpJson(Host& host, host::IDDDataModel& model) {
-  json variables = json::array(), others = json::array();
+  json variables = json::array(), commands = json::array(), menus = json::array(), relations = json::array(),
+       arrays = json::array(), collections = json::array(), others = json::array();
+  auto kernel = host.kernel();
+  auto cm = host.componentModel();
   for (const auto& item : host.items()) {
     auto ref = item->ItemRef();
     const std::string name = refName(ref);
-    if (ref->Kind() != host::ItemKind::Variable) {
-      others.push_back({{"name", name}, {"kind", static_cast<int>(ref->Kind())}});
-      continue;
+    switch (ref->Kind()) {
+      case host::ItemKind::Variable: {
+        auto var = host.variable(name);
+        json entry = {{"name", name}};
+        try {
+          var->computed = true;
+          Ptr<host::IDDVariable> obj = var;
+          model.ComputeVarAttrs(kernel, cm, name, obj);
+          entry["attributes"] = variableJson(*var);
+          entry["validity"] = model.ComputeVarValidity(kernel, cm, name, obj);
+        } catch (const std::exception& e) {
+          entry["error"] = e.what();
+        }
+        variables.push_back(entry);
+        break;
+      }
+      case host::ItemKind::Command: {
+        auto command = host.command(name);
+        commands.push_back(dumpItem(
+            host, name,
+            [&] {
+              Ptr<host::IDDCommand> obj = command;
+              model.ComputeCmdAttrs(kernel, cm, name, obj);
+              return command;
+            },
+            [](const Ptr<RefCommand>& c) { return commandJson(*c); }, true));
+        break;
+      }
+      case host::ItemKind::Menu: {
+        auto menu = host.menu(name);
+        menus.push_back(dumpItem(
+            host, name,
+            [&] {
+              Ptr<host::IDDMenu> obj = menu;
+              model.ComputeMenuAttrs(kernel, cm, name, obj);
+              return menu;
+            },
+            [](const Ptr<RefMenu>& m) { return menuJson(*m); }, true));
+        break;
+      }
+      case host::ItemKind::RefreshRelation: {
+        auto relation = host.refreshRelation(name);
+        relations.push_back(dumpItem(
+            host, name,
+            [&] {
+              Ptr<host::IDDRefreshRelation> obj = relation;
+              model.ComputeRefreshSpecifier(kernel, cm, name, obj);
+              return relation;
+            },
+            [](const Ptr<RefRefreshRelation>& r) { return refreshRelationJson(*r); }, false));
+        relations.back()["kind"] = static_cast<int>(host::ItemKind::RefreshRelation);
+        break;
+      }
+      case host::ItemKind::UnitRelation: {
+        auto relation = host.unitRelation(name);
+        relations.push_back(dumpItem(
+            host, name,
+            [&] {
+              Ptr<host::IDDUnitRelation> obj = relation;
+              model.ComputeUnitSpecifier(kernel, cm, name, obj);
+              return relation;
+            },
+            [](const Ptr<RefUnitRelation>& r) { return unitRelationJson(*r); }, false));
+        relations.back()["kind"] = static_cast<int>(host::ItemKind::UnitRelation);
+        break;
+      }
+      case host::ItemKind::ItemArray: {
+        auto array = host.itemArray(name);
+        arrays.push_back(dumpItem(
+            host, name,
+            [&] {
+              array->computed = true;
+              Ptr<host::IDDItemArray> obj = array;
+              model.ComputeArrayAttrs(kernel, cm, name, obj);
+              return array;
+            },
+            [](const Ptr<RefItemArray>& a) { return itemArrayJson(*a); }, false));
+        break;
+      }
+      case host::ItemKind::Collection: {
+        auto collection = host.collection(name);
+        collections.push_back(dumpItem(
+            host, name,
+            [&] {
+              collection->computed = true;
+              Ptr<host::IDDCollection> obj = collection;
+              model.ComputeCollectionAttrs(kernel, cm, name, obj);
+              return collection;
+            },
+            [](const Ptr<RefCollection>& c) { return collectionJson(*c); }, false));
+        break;
+      }
+      default:
+        others.push_back({{"name", name}, {"kind", static_cast<int>(ref->Kind())}});
+        break;
     }
-    auto var = host.variable(name);
-    json entry = {{"name", name}};
-    try {
-      var->computed = true;
-      Ptr<host::IDDVariable> obj = var;
-      model.ComputeVarAttrs(host.kernel(), host.componentModel(), name, obj);
-      entry["attributes"] = variableJson(*var);
-      entry["validity"] = model.ComputeVarValidity(host.kernel(), host.componentModel(), name, obj);
-    } catch (const std::exception& e) {
-      entry["error"] = e.what();
-    }
-    variables.push_back(entry);
   }
-  return {{"variables", variables}, {"otherItems", others}};
+  return {{"variables", variables}, {"commands", commands}, {"menus", menus},   {"relations", relations},
+          {"arrays", arrays},       {"collections", collections}, {"otherItems", others}};
 }
 
 }  // namespace qvr::refhost

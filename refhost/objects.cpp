@@ -401,7 +401,7 @@ std::optional<RefTarget> targetOf(const Ptr<host::IDDItemRef>& ref) {
 namespace {
 json refArg(const Ptr<host::IDDItemRef>& ref) {
   if (!ref) return nullptr;
-  return json{refName(ref), static_cast<int>(ref->Kind())};
+  return json::array({refName(ref), static_cast<int>(ref->Kind())});
 }
 
 // Binds a typed object to its reference and generic view.
@@ -436,7 +436,7 @@ void RefDataItem::Constant(std::int16_t v) {
   constant = v;
 }
 void RefDataItem::ItemRef(const Ptr<host::IDDItemRef>& ref) {
-  rec_.add("IDDDataItem", "ItemRef", {refArg(ref)});
+  rec_.add("IDDDataItem", "ItemRef", json::array({refArg(ref)}));
   itemRefWritten = true;
   itemRef = targetOf(ref);
 }
@@ -527,7 +527,7 @@ Ptr<host::IDDItem> RefCommand::AsItem() {
 // ---- menus ----
 
 void RefMenuItem::ItemRef(const Ptr<host::IDDItemRef>& ref) {
-  rec_.add("IDDMenuItem", "ItemRef", {refArg(ref)});
+  rec_.add("IDDMenuItem", "ItemRef", json::array({refArg(ref)}));
   itemRefWritten = true;
   itemRef = targetOf(ref);
 }
@@ -566,7 +566,7 @@ Ptr<host::IDDItem> RefMenu::AsItem() {
 // ---- relations ----
 
 void RefRelationItemList::Add(const Ptr<host::IDDItemRef>& ref) {
-  rec_.add("IDDRelationItemList", "Add", {refArg(ref)});
+  rec_.add("IDDRelationItemList", "Add", json::array({refArg(ref)}));
   items.push_back(targetOf(ref));
 }
 void RefRefreshRelation::ItemRef(const Ptr<host::IDDItemRef>& ref) { bind(rec_, "IDDRefreshRelation", *this, ref); }
@@ -598,7 +598,7 @@ Ptr<host::IDDItem> RefUnitRelation::AsItem() {
   return base.item;
 }
 void RefUnitRelation::UnitVariable(const Ptr<host::IDDItemRef>& ref) {
-  rec_.add(on(), "UnitVariable", {refArg(ref)});
+  rec_.add(on(), "UnitVariable", json::array({refArg(ref)}));
   unitVariableWritten = true;
   unitVariable = targetOf(ref);
 }

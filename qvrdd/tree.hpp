@@ -1,0 +1,23 @@
+// The menu tree as a host shows it to a person: every entry with its label
+// in one language, its item name and marks, submenus expanded.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "host/component.hpp"
+#include "refhost/host.hpp"
+
+namespace qvr::tool {
+
+// The tree under `root` as JSON: {"name", "kind", "label", "readOnly",
+// "children"?: [...], "unresolved"?: true, "loop"?: true}. A menu that is
+// already open on the path to an entry is shown but not expanded again.
+nlohmann::json menuTree(refhost::Host& host, host::IDDDataModel& model, const std::string& root,
+                        const std::string& lang);
+
+// The same tree as indented text, one entry per line:
+//   <label>  <item name>  [read-only] [menu] [method] ...
+std::string menuTreeText(const nlohmann::json& tree);
+
+}  // namespace qvr::tool
