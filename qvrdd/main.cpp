@@ -110,8 +110,8 @@ json item(Host& host, std::shared_ptr<Ref> declared, Compute compute, Show show,
   qvr::host::Ptr<Interface> handle = obj;
   compute(handle);
   json out = show(*obj);
-  out["errorLog"] = std::vector<std::string>(host.errors.begin() + static_cast<std::ptrdiff_t>(logged),
-                                             host.errors.end());
+  out["errorLog"] =
+      std::vector<std::string>(host.errors.begin() + static_cast<std::ptrdiff_t>(logged), host.errors.end());
   if (o.trace) out["trace"] = qvr::refhost::toJson(host.recorder.calls());
   return out;
 }

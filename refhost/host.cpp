@@ -396,8 +396,7 @@ void Host::ensureComputed(const Ptr<RefCollection>& collection) {
 
 namespace {
 template <class T>
-Ptr<T> typed(const std::vector<Ptr<host::IDDItem>>& items, const std::string& name,
-             std::weak_ptr<T> RefItem::*view) {
+Ptr<T> typed(const std::vector<Ptr<host::IDDItem>>& items, const std::string& name, std::weak_ptr<T> RefItem::*view) {
   for (const auto& item : items) {
     auto* ref = dynamic_cast<RefItem*>(item.get());
     if (ref && refName(ref->ItemRef()) == name)

@@ -291,8 +291,8 @@ json dumpItem(Host& host, const std::string& name, Compute compute, Show show, b
     entry["error"] = e.what();
   }
   if (withLog)
-    entry["errorLog"] = std::vector<std::string>(host.errors.begin() + static_cast<std::ptrdiff_t>(logged),
-                                                 host.errors.end());
+    entry["errorLog"] =
+        std::vector<std::string>(host.errors.begin() + static_cast<std::ptrdiff_t>(logged), host.errors.end());
   return entry;
 }
 
@@ -403,7 +403,7 @@ json dumpJson(Host& host, host::IDDDataModel& model) {
         break;
     }
   }
-  return {{"variables", variables}, {"commands", commands}, {"menus", menus},   {"relations", relations},
+  return {{"variables", variables}, {"commands", commands},       {"menus", menus},      {"relations", relations},
           {"arrays", arrays},       {"collections", collections}, {"otherItems", others}};
 }
 

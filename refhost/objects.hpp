@@ -508,7 +508,8 @@ class RefRelationItemList final : public host::IDDRelationItemList {
   Recorder& rec_;
 };
 
-class RefRefreshRelation final : public host::IDDRefreshRelation, public std::enable_shared_from_this<RefRefreshRelation> {
+class RefRefreshRelation final : public host::IDDRefreshRelation,
+                                 public std::enable_shared_from_this<RefRefreshRelation> {
  public:
   explicit RefRefreshRelation(Recorder& r) : rec_(r) {}
   void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
