@@ -16,7 +16,7 @@ const std::vector<std::string>& names();
 // Writes label and entries of the menu at `position` of names() into
 // `menu`, reading current values through the kernel; unresolvable entries
 // are reported through the component model's error log.
-void write(std::size_t position, host::IKernel& kernel, host::IComponentModel& model,
-           host::IHostObjectFactory& factory, host::IDDMenu& menu);
+void write(std::size_t position, host::IKernel& kernel, host::IComponentModel& model, host::IHostObjectFactory& factory,
+           host::IDDMenu& menu);
 
 }  // namespace qvr::menus

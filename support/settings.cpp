@@ -74,6 +74,12 @@ std::optional<AccessCodes> parseAccessCodes(const std::string& text, std::string
       codes.debug = values;
     else if (role == "service_view")
       codes.serviceView = values;
+    else if (role == "service_menu")
+      codes.serviceMenu = values;
+    else if (role == "service_menu_offline")
+      codes.serviceMenuOffline = values;
+    else if (role == "menu_read_only")
+      codes.menuReadOnly = values;
     else if (role == "download_unlock" && values.size() == 1)
       codes.downloadUnlock = values.front();
     else {

@@ -17,8 +17,16 @@ struct AccessCodes {
   std::vector<std::int64_t> service{729, 864};
   // Codes that unlock the debug parameters.
   std::vector<std::int64_t> debug{864};
-  // Codes under which the service parameters and menus are shown.
+  // Codes under which the service parameters are shown (also as entries of
+  // the offline service menus).
   std::vector<std::int64_t> serviceView{58214, 58213, 653, 729, 864};
+  // Codes under which the online menu tree offers its service menu.
+  std::vector<std::int64_t> serviceMenu{653, 729, 864, 58214};
+  // Codes under which the offline menu tree offers its service menu.
+  std::vector<std::int64_t> serviceMenuOffline{653, 729, 864};
+  // Codes under which the menus show the access code, the operation mode and
+  // the alarm acknowledgement read-only.
+  std::vector<std::int64_t> menuReadOnly{58214};
   // Code the download hook writes to unlock the device.
   std::int64_t downloadUnlock = 517;
 };
@@ -27,7 +35,8 @@ struct AccessCodes {
 inline constexpr const char* kSettingsFileName = "QVR9A_0F_0401.settings";
 
 // Parses settings text: one "role = code, code, ..." per line, '#' starts a
-// comment, roles are user, service, debug, service_view, download_unlock.
+// comment, roles are user, service, debug, service_view, service_menu,
+// service_menu_offline, menu_read_only, download_unlock.
 // Unknown roles, malformed numbers and empty code lists are errors
 // (std::nullopt, with the reason in *error).
 std::optional<AccessCodes> parseAccessCodes(const std::string& text, std::string* error = nullptr);
