@@ -8,7 +8,9 @@
 #include <limits>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "refhost/langtext.hpp"
 #include "support/fixture.hpp"
 
 namespace {
@@ -244,6 +246,40 @@ TEST(MaximumDistanceCopy, LeavesHandlingAndValidityAsTheHostHoldsThem) {
     EXPECT_FALSE(var->label.has_value());
     EXPECT_TRUE(var->type->minValue.empty());
     EXPECT_TRUE(var->type->maxValue.empty());
+  }
+}
+
+// The switch choices "off", "on" and "reset" of the echo-processing rows and
+// of the output's low limit read the same in every row: one text each, with
+// the English section the device shows.
+TEST(SwitchTexts, OffOnAndResetAreOneTextEachAcrossRows) {
+  struct Case {
+    std::int32_t value;
+    const char* english;
+    std::vector<const char*> rows;
+  };
+  const Case cases[] = {
+      {0,
+       "off",
+       {"parClipDistanceToEmpty", "parDetectionWindow", "parFactoryTdt", "parDishBottomDetection",
+        "parPlausibilityFunction", "parThresholdMainValue"}},
+      {1,
+       "on",
+       {"parClipDistanceToEmpty", "parDetectionWindow", "parFactoryTdt", "parDishBottomDetection",
+        "parPlausibilityFunction", "parThresholdMainValue"}},
+      {2, "reset", {"parDetectionWindow", "parFactoryTdt"}},
+  };
+  for (const auto& tc : cases) {
+    Component c;
+    std::string first;
+    for (const char* name : tc.rows) {
+      std::string text;
+      for (const auto& [value, entry] : c.compute(name)->type->enumEntries)
+        if (value == tc.value && entry->description) text = *entry->description;
+      EXPECT_EQ(qvr::refhost::chooseSegment(text, "en"), tc.english) << name;
+      if (first.empty()) first = text;
+      EXPECT_EQ(text, first) << name << " entry " << tc.value;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "refhost/langtext.hpp"
 #include "support/fixture.hpp"
 
 namespace {
@@ -19,6 +20,16 @@ namespace host = qvr::host;
 using host::Value;
 
 using qvr::testing::kNaN;
+
+const char* const kLanguages[] = {"en", "de", "fr", "es", "it", "nl"};
+
+// The description of one enumeration entry as the host holds it; "" when the
+// entry is missing.
+std::string entryText(Component& c, const std::string& name, std::int32_t value) {
+  for (const auto& [v, entry] : c.compute(name)->type->enumEntries)
+    if (v == value && entry->description) return *entry->description;
+  return {};
+}
 
 TEST(AlarmCurrent, MinimumFollowsTheWireTypeAndTheMaximumStaysAt22) {
   struct Case {
@@ -216,6 +227,87 @@ TEST(OutputValidity, RowsWithoutARuleReturnTheHostsFlag) {
       EXPECT_FALSE(var->valid.has_value()) << name;
     }
   }
+}
+
+// The English label of every row as the device shows it; the translated
+// sections come after it and leave it as it is.
+TEST(OutputTexts, EnglishLabelsStayAsTheDeviceShowsThem) {
+  struct Case {
+    const char* name;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"parOutputOnAlarm", "output on alarm"},
+      {"parOutputAtError", "output on alarm"},
+      {"parWireType", "wire type"},
+      {"parReactionLostEcho", "outp. echo loss"},
+      {"parRampInPercentPerMin", "ramp %span/min"},
+      {"parDelayTimeOnLostEcho", "delay time"},
+      {"parOutputDamping", "output damping"},
+      {"parCommAddress", "commun. address"},
+      {"parPreambles", "no. of preambels"},
+      {"parThresholdMainValue", "low output limit"},
+      {"parCurrentOutputMode", "curr.output mode"},
+      {"parFixedCurrentValue", "fixed cur. value"},
+      {"parSimulation", "simulation"},
+      {"parSimulationValueLevel", "simulation value"},
+      {"parSimulationValueVolume", "simulation value"},
+      {"parSimulationValueCurrent", "simulation value"},
+      {"parCurrentOutput", "output current"},
+      {"parLanguage", "language"},
+      {"parBackToHome", "back to home"},
+      {"parSeparationCharacter", "sep. character"},
+      {"parApplicationParameter", "application par."},
+      {"parTagNumber", "tag no."},
+      {"parProtSoftVersionString", "protocol+sw-no."},
+      {"parSerialNumber", "serial no."},
+      {"parDownloadMode", "download mode"},
+      {"par4mAValue", "4mA value"},
+      {"par20mAValue", "20mA value"},
+  };
+  for (const auto& tc : cases) {
+    Component c;
+    const auto label = c.compute(tc.name)->label;
+    ASSERT_TRUE(label.has_value()) << tc.name;
+    const auto segments = qvr::refhost::langSegments(*label);
+    ASSERT_FALSE(segments.empty()) << tc.name;
+    EXPECT_EQ(segments.front().tag, "en") << tc.name;
+    EXPECT_EQ(segments.front().text, tc.english) << tc.name;
+  }
+}
+
+// The alarm choice and the alarm current carry one label, so do the three
+// simulated values, and the choice 239 reads "hold" on alarm and on echo loss,
+// whole texts with every language section.
+TEST(OutputTexts, SharedTextsAreTheSameWholeTexts) {
+  Component c;
+  const std::string alarm = *c.compute("parOutputOnAlarm")->label;
+  const std::string simulated = *c.compute("parSimulationValueLevel")->label;
+  const std::string hold = entryText(c, "parOutputOnAlarm", 239);
+  EXPECT_EQ(qvr::refhost::chooseSegment(alarm, "en"), "output on alarm");
+  EXPECT_EQ(qvr::refhost::chooseSegment(simulated, "en"), "simulation value");
+  EXPECT_EQ(qvr::refhost::chooseSegment(hold, "en"), "hold");
+  EXPECT_EQ(*c.compute("parOutputAtError")->label, alarm);
+  EXPECT_EQ(*c.compute("parSimulationValueVolume")->label, simulated);
+  EXPECT_EQ(*c.compute("parSimulationValueCurrent")->label, simulated);
+  EXPECT_EQ(entryText(c, "parReactionLostEcho", 239), hold);
+}
+
+// The echo-loss delay: its help names 4000 s on the second line in every
+// language, while the range allows 65535.
+TEST(OutputTexts, EchoLossDelayHelpNamesFourThousandSeconds) {
+  Component c;
+  auto var = c.compute("parDelayTimeOnLostEcho");
+  ASSERT_TRUE(var->help.has_value());
+  EXPECT_EQ(qvr::refhost::chooseSegment(*var->help, "en"), "in case of echo loss\r\nmax. 4000 sec.");
+  EXPECT_EQ(qvr::refhost::chooseSegment(*var->help, "de"), "bei Echoverlust\r\nmax. 4000 Sek.");
+  for (const char* lang : kLanguages) {
+    const std::string help = qvr::refhost::chooseSegment(*var->help, lang);
+    const auto lineBreak = help.find("\r\n");
+    ASSERT_NE(lineBreak, std::string::npos) << lang;
+    EXPECT_NE(help.find("4000", lineBreak), std::string::npos) << lang;
+  }
+  EXPECT_EQ(var->type->maxValue.at(0), 65535.0);
 }
 
 }  // namespace

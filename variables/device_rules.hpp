@@ -3,7 +3,7 @@
 // linearisation table, validity conditions and picture tables. Each rule
 // reads current values through Reads at the time of the request, one read per
 // mention; every operand of an and/or is read before the results combine.
-// Also the enumeration tables that rows of several groups share.
+// Also the enumeration tables and labels that rows of several groups share.
 #pragma once
 
 #include "variables/rules.hpp"
@@ -82,10 +82,38 @@ inline constexpr EnumEntryRow kCustomerUnitEntries[] = {
     {.value = 47, .description = "|en|inch"},  {.value = 251, .description = "|en|   "},
 };
 
+// The entry "standard" of the operation modes and the process conditions.
+inline constexpr const char* kStandardEntry =
+    "|en|standard|de|Standard|fr|standard|es|estándar|it|standard|nl|standaard";
+
 // Operation modes: parOperationMode and parOperationMode_DIAGNOSTIC.
 inline constexpr EnumEntryRow kOperationModeEntries[] = {
-    {.value = 0, .description = "|en|standard"},
-    {.value = 1, .description = "|en|german WHG"},
+    {.value = 0, .description = kStandardEntry},
+    {.value = 1,
+     .description = "|en|german WHG"
+                    "|de|WHG"
+                    "|fr|WHG allemand"
+                    "|es|WHG alemán"
+                    "|it|WHG tedesco"
+                    "|nl|Duitse WHG"},
 };
+
+// Labels that rows of several groups share.
+// parOperationCode and its copies (diagnostic, backup, offline).
+inline constexpr const char* kUnlockParameterLabel =
+    "|en|unlock parameter"
+    "|de|Freigabecode"
+    "|fr|déverrouillage"
+    "|es|desbloqueo"
+    "|it|codice sblocco"
+    "|nl|ontgrendeling";
+// parCustomerUnit and the table editor's local copy.
+inline constexpr const char* kCustomerUnitLabel =
+    "|en|customer unit"
+    "|de|Kundeneinheit"
+    "|fr|unité client"
+    "|es|unidad cliente"
+    "|it|unità cliente"
+    "|nl|klanteenheid";
 
 }  // namespace qvr::variables

@@ -25,13 +25,13 @@ constexpr std::string_view kMaxDistance = "parAbsMaxMessDist_special";
 constexpr std::string_view kMaxSampleDistance = "parEditRangeMaxSampleDist";
 
 constexpr EnumEntryRow kOffOn[] = {
-    {0, "|en|off"},
-    {1, "|en|on"},
+    {0, "|en|off|de|aus|fr|arrêt|es|off|it|off|nl|uit"},
+    {1, "|en|on|de|ein|fr|marche|es|on|it|on|nl|aan"},
 };
 constexpr EnumEntryRow kOffOnReset[] = {
-    {0, "|en|off"},
-    {1, "|en|on"},
-    {2, "|en|reset"},
+    {0, "|en|off|de|aus|fr|arrêt|es|off|it|off|nl|uit"},
+    {1, "|en|on|de|ein|fr|marche|es|on|it|on|nl|aan"},
+    {2, "|en|reset|de|Reset|fr|réinitialisation|es|reset|it|reset|nl|reset"},
 };
 constexpr EnumEntryRow kWeightMode[] = {
     {0, "|en|FMC"},
@@ -207,7 +207,8 @@ constexpr VarRow kRows[] = {
      .type = {.code = F, .display = "5.3f", .edit = "5.3f", .min = mm(0), .max = mm(40000)},
      .validity = ServiceParameter},
     {.name = "parDetectionWindow",
-     .label = "|en|detection window",
+     .label = "|en|detection window|de|Erkenn.fenster|fr|fenêtre détect.|es|ventana detecc.|it|finestra rilev."
+              "|nl|detectievenster",
      .classes = classes({1}),
      .handling = UserUnlocked,
      .type = {.code = E, .size = 1, .entries = kOffOnReset},

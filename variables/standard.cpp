@@ -372,64 +372,220 @@ constexpr auto makeDistributorEntries() {
 }
 constexpr auto kDistributorEntries = makeDistributorEntries();
 
-// Transmitter-specific status bytes 1 to 6.
+// Transmitter-specific status bytes 1 to 6. The descriptions carry English,
+// German, French and Italian sections (terms: glossary.md).
 constexpr BitEntryRow kXmtrStatus0Bits[] = {
     {.bit = 1, .statusFlags = kUnusedBit},
-    {.bit = 2, .description = "|en|A111    electronics defect", .statusFlags = kAlarm},
-    {.bit = 4, .description = "|en|A113    electronics defect", .statusFlags = kAlarm},
-    {.bit = 8, .description = "|en|A114    electronics defect", .statusFlags = kAlarm},
-    {.bit = 16, .description = "|en|A164    electronics defect", .statusFlags = kAlarm},
-    {.bit = 32,
-     .description = "|en|A102    checksum error - general reset & new calibr.required",
+    {.bit = 2,
+     .description = "|en|A111    electronics defect"
+                    "|de|A111    Elektronik defekt"
+                    "|fr|A111    défaut électronique"
+                    "|it|A111    guasto elettronica",
      .statusFlags = kAlarm},
-    {.bit = 64, .description = "|en|A121    electronics defect", .statusFlags = kAlarm},
-    {.bit = 128, .description = "|en|A171    electronics defect", .statusFlags = kAlarm},
+    {.bit = 4,
+     .description = "|en|A113    electronics defect"
+                    "|de|A113    Elektronik defekt"
+                    "|fr|A113    défaut électronique"
+                    "|it|A113    guasto elettronica",
+     .statusFlags = kAlarm},
+    {.bit = 8,
+     .description = "|en|A114    electronics defect"
+                    "|de|A114    Elektronik defekt"
+                    "|fr|A114    défaut électronique"
+                    "|it|A114    guasto elettronica",
+     .statusFlags = kAlarm},
+    {.bit = 16,
+     .description = "|en|A164    electronics defect"
+                    "|de|A164    Elektronik defekt"
+                    "|fr|A164    défaut électronique"
+                    "|it|A164    guasto elettronica",
+     .statusFlags = kAlarm},
+    {.bit = 32,
+     .description = "|en|A102    checksum error - general reset & new calibr.required"
+                    "|de|A102    Prüfsummenfehler - Totalreset & neuer Abgleich nötig"
+                    "|fr|A102    erreur checksum - reset général et réétalonnage requis"
+                    "|it|A102    errore checksum - reset generale e nuova taratura",
+     .statusFlags = kAlarm},
+    {.bit = 64,
+     .description = "|en|A121    electronics defect"
+                    "|de|A121    Elektronik defekt"
+                    "|fr|A121    défaut électronique"
+                    "|it|A121    guasto elettronica",
+     .statusFlags = kAlarm},
+    {.bit = 128,
+     .description = "|en|A171    electronics defect"
+                    "|de|A171    Elektronik defekt"
+                    "|fr|A171    défaut électronique"
+                    "|it|A171    guasto elettronica",
+     .statusFlags = kAlarm},
 };
 
 constexpr BitEntryRow kXmtrStatus1Bits[] = {
     {.bit = 1,
-     .description = "|en|A110    checksum error - general reset & new calibr.required",
+     .description = "|en|A110    checksum error - general reset & new calibr.required"
+                    "|de|A110    Prüfsummenfehler - Totalreset & neuer Abgleich nötig"
+                    "|fr|A110    erreur checksum - reset général et réétalonnage requis"
+                    "|it|A110    errore checksum - reset generale e nuova taratura",
      .statusFlags = kAlarm},
     {.bit = 2,
-     .description = "|en|A160    checksum error - general reset & new calibr.required",
+     .description = "|en|A160    checksum error - general reset & new calibr.required"
+                    "|de|A160    Prüfsummenfehler - Totalreset & neuer Abgleich nötig"
+                    "|fr|A160    erreur checksum - reset général et réétalonnage requis"
+                    "|it|A160    errore checksum - reset generale e nuova taratura",
      .statusFlags = kAlarm},
-    {.bit = 4, .description = "|en|A155    electronics defect", .statusFlags = kAlarm},
-    {.bit = 8, .description = "|en|A231    sensor 1 defect - check connection", .statusFlags = kAlarm},
-    {.bit = 16, .description = "|en|A115    electronics defect", .statusFlags = kAlarm},
-    {.bit = 32, .description = "|en|A272    electronics defect - amplifier", .statusFlags = kAlarm},
-    {.bit = 64, .description = "|en|A106    downloading - please wait", .statusFlags = kAlarm},
-    {.bit = 128, .description = "|en|A116    download error - repeat download", .statusFlags = kAlarm},
+    {.bit = 4,
+     .description = "|en|A155    electronics defect"
+                    "|de|A155    Elektronik defekt"
+                    "|fr|A155    défaut électronique"
+                    "|it|A155    guasto elettronica",
+     .statusFlags = kAlarm},
+    {.bit = 8,
+     .description = "|en|A231    sensor 1 defect - check connection"
+                    "|de|A231    Sensor 1 defekt - Anschluss prüfen"
+                    "|fr|A231    défaut capteur 1 - vérifier connexion"
+                    "|it|A231    guasto sensore 1 - verificare collegamento",
+     .statusFlags = kAlarm},
+    {.bit = 16,
+     .description = "|en|A115    electronics defect"
+                    "|de|A115    Elektronik defekt"
+                    "|fr|A115    défaut électronique"
+                    "|it|A115    guasto elettronica",
+     .statusFlags = kAlarm},
+    {.bit = 32,
+     .description = "|en|A272    electronics defect - amplifier"
+                    "|de|A272    Elektronik defekt - Verstärker"
+                    "|fr|A272    défaut électronique - amplificateur"
+                    "|it|A272    guasto elettronica - amplificatore",
+     .statusFlags = kAlarm},
+    {.bit = 64,
+     .description = "|en|A106    downloading - please wait"
+                    "|de|A106    Download - bitte warten"
+                    "|fr|A106    téléchargement - patientez"
+                    "|it|A106    download - attendere",
+     .statusFlags = kAlarm},
+    {.bit = 128,
+     .description = "|en|A116    download error - repeat download"
+                    "|de|A116    Downloadfehler - neuer Download"
+                    "|fr|A116    erreur téléchargement - nouveau téléchargement"
+                    "|it|A116    errore download - ripetere download",
+     .statusFlags = kAlarm},
 };
 
 constexpr BitEntryRow kXmtrStatus2Bits[] = {
-    {.bit = 1, .description = "|en|E641    no usable echo channel 1 - check calibr.", .statusFlags = kProcessFatal},
-    {.bit = 2, .description = "|en|A671    linearisation ch1 not complete, not usable", .statusFlags = kAlarm},
-    {.bit = 4, .description = "|en|E651    level in safety distance - risk of overspill", .statusFlags = kProcessFatal},
-    {.bit = 8, .description = "|en|A270    custody switch undef - check position", .statusFlags = kAlarm},
+    {.bit = 1,
+     .description = "|en|E641    no usable echo channel 1 - check calibr."
+                    "|de|E641    kein Nutzecho Kanal 1 - Abgleich prüfen"
+                    "|fr|E641    pas d'écho utile voie 1 - vérifier étalonnage"
+                    "|it|E641    manca eco utile canale 1 - verificare taratura",
+     .statusFlags = kProcessFatal},
+    {.bit = 2,
+     .description = "|en|A671    linearisation ch1 not complete, not usable"
+                    "|de|A671    Linearisierung K1 unvollständig, ungültig"
+                    "|fr|A671    linéarisation v.1 incomplète, invalide"
+                    "|it|A671    linearizzazione can.1 incompleta, non valida",
+     .statusFlags = kAlarm},
+    {.bit = 4,
+     .description = "|en|E651    level in safety distance - risk of overspill"
+                    "|de|E651    Füllstand im Sicherheitsabstand - Überfüllgefahr"
+                    "|fr|E651    niveau en distance de sécurité - risque de débordement"
+                    "|it|E651    livello in distanza di sicurezza - rischio di tracimazione",
+     .statusFlags = kProcessFatal},
+    {.bit = 8,
+     .description = "|en|A270    custody switch undef - check position"
+                    "|de|A270    Eichschalter undefiniert - Stellung prüfen"
+                    "|fr|A270    commutateur métrologie indéfini - vérifier position"
+                    "|it|A270    interruttore fiscale indefinito - verificare posizione",
+     .statusFlags = kAlarm},
     {.bit = 16,
-     .description = "|en|E641    no usable echo channel 1 - check calibr.",
+     .description = "|en|E641    no usable echo channel 1 - check calibr."
+                    "|de|E641    kein Nutzecho Kanal 1 - Abgleich prüfen"
+                    "|fr|E641    pas d'écho utile voie 1 - vérifier étalonnage"
+                    "|it|E641    manca eco utile canale 1 - verificare taratura",
      .statusFlags = kProcessCorrectable},
     {.bit = 32,
-     .description = "|en|E651    level in safety distance - risk of overspill",
+     .description = "|en|E651    level in safety distance - risk of overspill"
+                    "|de|E651    Füllstand im Sicherheitsabstand - Überfüllgefahr"
+                    "|fr|E651    niveau en distance de sécurité - risque de débordement"
+                    "|it|E651    livello in distanza di sicurezza - rischio di tracimazione",
      .statusFlags = kProcessCorrectable},
-    {.bit = 64, .description = "|en|W271    reduced accuracy - check installation", .statusFlags = kWarning},
-    {.bit = 128, .description = "|en|W273    reduced accuracy", .statusFlags = kWarning},
+    {.bit = 64,
+     .description = "|en|W271    reduced accuracy - check installation"
+                    "|de|W271    reduzierte Genauigkeit - Einbau prüfen"
+                    "|fr|W271    précision réduite - vérifier montage"
+                    "|it|W271    precisione ridotta - verificare montaggio",
+     .statusFlags = kWarning},
+    {.bit = 128,
+     .description = "|en|W273    reduced accuracy"
+                    "|de|W273    reduzierte Genauigkeit"
+                    "|fr|W273    précision réduite"
+                    "|it|W273    precisione ridotta",
+     .statusFlags = kWarning},
 };
 
 constexpr BitEntryRow kXmtrStatus3Bits[] = {
-    {.bit = 1, .description = "|en|W274    reduced accuracy - check pipe diameter", .statusFlags = kWarning},
-    {.bit = 2, .description = "|en|W275    electronics defect - factory settings", .statusFlags = kWarning},
-    {.bit = 4, .description = "|en|W681    current ch1 out of range", .statusFlags = kWarning},
-    {.bit = 8, .description = "|en|W512    recording of mapping - please wait", .statusFlags = kWarning},
-    {.bit = 16, .description = "|en|W511    no factory calibration ch1", .statusFlags = kWarning},
-    {.bit = 32, .description = "|en|W611    less than 2 linearisation points for channel 1", .statusFlags = kWarning},
-    {.bit = 64, .description = "|en|W601    linearisation ch1 - curve not monotone", .statusFlags = kWarning},
-    {.bit = 128, .description = "|en|W621    simulation ch. 1 - on", .statusFlags = kWarning},
+    {.bit = 1,
+     .description = "|en|W274    reduced accuracy - check pipe diameter"
+                    "|de|W274    reduzierte Genauigkeit - Rohrdurchmesser prüfen"
+                    "|fr|W274    précision réduite - vérifier diamètre tube"
+                    "|it|W274    precisione ridotta - verificare diametro tubo",
+     .statusFlags = kWarning},
+    {.bit = 2,
+     .description = "|en|W275    electronics defect - factory settings"
+                    "|de|W275    Elektronik defekt - Werkseinstellung"
+                    "|fr|W275    défaut électronique - réglages usine"
+                    "|it|W275    guasto elettronica - impostazioni di fabbrica",
+     .statusFlags = kWarning},
+    {.bit = 4,
+     .description = "|en|W681    current ch1 out of range"
+                    "|de|W681    Strom K1 außer Bereich"
+                    "|fr|W681    courant v.1 hors plage"
+                    "|it|W681    corrente can.1 fuori campo",
+     .statusFlags = kWarning},
+    {.bit = 8,
+     .description = "|en|W512    recording of mapping - please wait"
+                    "|de|W512    Aufnahme Ausblendung - bitte warten"
+                    "|fr|W512    enregistrement cartographie - patientez"
+                    "|it|W512    registrazione mappatura - attendere",
+     .statusFlags = kWarning},
+    {.bit = 16,
+     .description = "|en|W511    no factory calibration ch1"
+                    "|de|W511    kein Werksabgleich K1"
+                    "|fr|W511    sans étalonnage usine v.1"
+                    "|it|W511    manca taratura di fabbrica can.1",
+     .statusFlags = kWarning},
+    {.bit = 32,
+     .description = "|en|W611    less than 2 linearisation points for channel 1"
+                    "|de|W611    weniger als 2 Linearisierungspunkte für Kanal 1"
+                    "|fr|W611    moins de 2 points de linéarisation pour voie 1"
+                    "|it|W611    meno di 2 punti di linearizzazione per canale 1",
+     .statusFlags = kWarning},
+    {.bit = 64,
+     .description = "|en|W601    linearisation ch1 - curve not monotone"
+                    "|de|W601    Linearisierung K1 - Kurve nicht monoton"
+                    "|fr|W601    linéarisation v.1 - courbe non monotone"
+                    "|it|W601    linearizzazione can.1 - curva non monotona",
+     .statusFlags = kWarning},
+    {.bit = 128,
+     .description = "|en|W621    simulation ch. 1 - on"
+                    "|de|W621    Simulation K1 - ein"
+                    "|fr|W621    simulation v.1 - marche"
+                    "|it|W621    simulazione can.1 - attiva",
+     .statusFlags = kWarning},
 };
 
 constexpr BitEntryRow kXmtrStatus4Bits[] = {
-    {.bit = 1, .description = "|en|W103    initialising - please wait", .statusFlags = kWarning},
-    {.bit = 2, .description = "|en|W153    initialising - please wait", .statusFlags = kWarning},
+    {.bit = 1,
+     .description = "|en|W103    initialising - please wait"
+                    "|de|W103    Initialisierung - bitte warten"
+                    "|fr|W103    initialisation - patientez"
+                    "|it|W103    inizializzazione - attendere",
+     .statusFlags = kWarning},
+    {.bit = 2,
+     .description = "|en|W153    initialising - please wait"
+                    "|de|W153    Initialisierung - bitte warten"
+                    "|fr|W153    initialisation - patientez"
+                    "|it|W153    inizializzazione - attendere",
+     .statusFlags = kWarning},
     {.bit = 4, .statusFlags = kUnusedBit},
     {.bit = 8, .statusFlags = kUnusedBit},
     {.bit = 16, .statusFlags = kUnusedBit},
