@@ -3,7 +3,7 @@
 # DLLs (x64 and x86) through the native build with WITH_COM_SERVER=ON, and
 # proves them under Wine: the test host program's checks must report
 # "N passed, 0 failed" for each architecture, and its JSON dump through COM
-# must equal `qvrdd dump` byte for byte for several sets of current values.
+# must equal `qvrdd dump` byte for byte for several states of the host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -44,13 +44,19 @@ fail() {
   status=1
 }
 
-# Sets of current values for the dump comparison (one per line).
+# States of the host for the dump comparison (one per line): current
+# values, missing objects, array elements and collection members the kernel
+# does not find.
 states=(
   ""
   "--set parOperationCode=517"
   "--set parOperationCode=864 --set parTankShape=3 --set parDistanceUnit=44"
   "--set parDistanceUnit=47 --set parOperationMode=1 --set parLinearisation=2 --set tag=ABC --set parDielectricConstant=2.5"
   "--missing parOperationCode --set parOperationCode=729"
+  "--set format_table_index=5"
+  "--set parOperationMode=1 --set PrintActivate=1"
+  "--set parOperationCode=58214"
+  "--drop-member var_collection_level_1:DIGITAL_VALUE --drop-element format_table:0"
 )
 
 for pair in x64:x86_64 x86:i686; do

@@ -28,6 +28,15 @@ Ptr<host::IDDCollectionMember> wrap(::IDDCollectionMember* p);
 Ptr<host::IDDCollectionMemberList> wrap(::IDDCollectionMemberList* p);
 Ptr<host::IDDByteBuffer> wrap(::IDDByteBuffer* p);
 Ptr<host::IDDMethodContext> wrap(::IDDMethodContext* p);
+Ptr<host::IDDDataItem> wrap(::IDDDataItem* p);
+Ptr<host::IDDDataItemList> wrap(::IDDDataItemList* p);
+Ptr<host::IDDTransaction> wrap(::IDDTransaction* p);
+Ptr<host::IDDTransactionList> wrap(::IDDTransactionList* p);
+Ptr<host::IDDResponseCode> wrap(::IDDResponseCode* p);
+Ptr<host::IDDResponseCodeList> wrap(::IDDResponseCodeList* p);
+Ptr<host::IDDMenuItem> wrap(::IDDMenuItem* p);
+Ptr<host::IDDMenuItemList> wrap(::IDDMenuItemList* p);
+Ptr<host::IDDRelationItemList> wrap(::IDDRelationItemList* p);
 
 // Calls a COM getter with an interface out parameter and wraps the result.
 template <class R, class I, class F>
@@ -316,11 +325,137 @@ class CollectionAdapter final : public ItemKindAdapter<host::IDDCollection, ::ID
   Ptr<host::IDDCollectionMemberList> Members() override;
 };
 
-// The kinds whose host objects the component only declares so far.
-using CommandAdapter = ItemKindAdapter<host::IDDCommand, ::IDDCommand>;
-using MenuAdapter = ItemKindAdapter<host::IDDMenu, ::IDDMenu>;
-using RefreshRelationAdapter = ItemKindAdapter<host::IDDRefreshRelation, ::IDDRefreshRelation>;
-using UnitRelationAdapter = ItemKindAdapter<host::IDDUnitRelation, ::IDDUnitRelation>;
+// ---- commands ----
+
+class DataItemAdapter final : public host::IDDDataItem, public Held<::IDDDataItem> {
+ public:
+  using Held::Held;
+  void Mask(std::int32_t mask) override { call(p_->put_Mask(mask)); }
+  void IsIndex(bool value) override { call(p_->put_IsIndex(toVariantBool(value))); }
+  void IsInfo(bool value) override { call(p_->put_IsInfo(toVariantBool(value))); }
+  void Kind(std::int32_t kind) override { call(p_->put_Kind(kind)); }
+  void Constant(std::int16_t value) override { call(p_->put_Constant(value)); }
+  void ItemRef(const Ptr<host::IDDItemRef>& ref) override { call(p_->putref_ItemRef(unwrap<::IDDItemRef>(ref))); }
+};
+
+class DataItemListAdapter final : public host::IDDDataItemList, public Held<::IDDDataItemList> {
+ public:
+  using Held::Held;
+  void Add(const Ptr<host::IDDDataItem>& item, std::int32_t before, std::int32_t after) override {
+    call(p_->Add(unwrap<::IDDDataItem>(item), before, after));
+  }
+};
+
+class TransactionAdapter final : public host::IDDTransaction, public Held<::IDDTransaction> {
+ public:
+  using Held::Held;
+  void Number(std::int32_t number) override { call(p_->put_Number(number)); }
+  Ptr<host::IDDDataItemList> Request() override;
+  void Request(const Ptr<host::IDDDataItemList>& list) override {
+    call(p_->putref_Request(unwrap<::IDDDataItemList>(list)));
+  }
+  Ptr<host::IDDDataItemList> Reply() override;
+  void Reply(const Ptr<host::IDDDataItemList>& list) override {
+    call(p_->putref_Reply(unwrap<::IDDDataItemList>(list)));
+  }
+};
+
+class TransactionListAdapter final : public host::IDDTransactionList, public Held<::IDDTransactionList> {
+ public:
+  using Held::Held;
+  void Add(const Ptr<host::IDDTransaction>& transaction) override {
+    call(p_->Add(unwrap<::IDDTransaction>(transaction)));
+  }
+};
+
+class ResponseCodeAdapter final : public host::IDDResponseCode, public Held<::IDDResponseCode> {
+ public:
+  using Held::Held;
+  void Code(std::int32_t code) override { call(p_->put_Code(code)); }
+  void Description(const std::string& text) override { call(p_->put_Description(Bstr(text))); }
+  void Help(const std::string& text) override { call(p_->put_Help(Bstr(text))); }
+  void Type(std::int32_t type) override { call(p_->put_Type(type)); }
+};
+
+class ResponseCodeListAdapter final : public host::IDDResponseCodeList, public Held<::IDDResponseCodeList> {
+ public:
+  using Held::Held;
+  void Add(const Ptr<host::IDDResponseCode>& code) override { call(p_->Add(unwrap<::IDDResponseCode>(code))); }
+};
+
+class CommandAdapter final : public ItemKindAdapter<host::IDDCommand, ::IDDCommand> {
+ public:
+  using ItemKindAdapter::ItemKindAdapter;
+  void Number(std::int32_t number) override { call(p_->put_Number(number)); }
+  Ptr<host::IDDTransactionList> Transactions() override;
+  Ptr<host::IDDResponseCodeList> ResponseCodes() override;
+  void ResponseCodes(const Ptr<host::IDDResponseCodeList>& list) override {
+    call(p_->putref_ResponseCodes(unwrap<::IDDResponseCodeList>(list)));
+  }
+  void Operation(std::int32_t operation) override { call(p_->put_Operation(operation)); }
+};
+
+// ---- menus ----
+
+class MenuItemAdapter final : public host::IDDMenuItem, public Held<::IDDMenuItem> {
+ public:
+  using Held::Held;
+  void ItemRef(const Ptr<host::IDDItemRef>& ref) override { call(p_->putref_ItemRef(unwrap<::IDDItemRef>(ref))); }
+  void Qualifier(std::int32_t code, bool value) override { call(p_->put_Qualifier(code, toVariantBool(value))); }
+};
+
+class MenuItemListAdapter final : public host::IDDMenuItemList, public Held<::IDDMenuItemList> {
+ public:
+  using Held::Held;
+  void Add(const Ptr<host::IDDMenuItem>& item, std::int32_t before, std::int32_t after) override {
+    call(p_->Add(unwrap<::IDDMenuItem>(item), before, after));
+  }
+};
+
+class MenuAdapter final : public ItemKindAdapter<host::IDDMenu, ::IDDMenu> {
+ public:
+  using ItemKindAdapter::ItemKindAdapter;
+  Ptr<host::IDDMenuItemList> Items() override;
+  void Items(const Ptr<host::IDDMenuItemList>& list) override {
+    call(p_->putref_Items(unwrap<::IDDMenuItemList>(list)));
+  }
+  void Label(const std::string& text) override { call(p_->put_Label(Bstr(text))); }
+};
+
+// ---- relations ----
+
+class RelationItemListAdapter final : public host::IDDRelationItemList, public Held<::IDDRelationItemList> {
+ public:
+  using Held::Held;
+  void Add(const Ptr<host::IDDItemRef>& ref) override { call(p_->Add(unwrap<::IDDItemRef>(ref))); }
+};
+
+class RefreshRelationAdapter final : public ItemKindAdapter<host::IDDRefreshRelation, ::IDDRefreshRelation> {
+ public:
+  using ItemKindAdapter::ItemKindAdapter;
+  void RefreshedItems(const Ptr<host::IDDRelationItemList>& list) override {
+    call(p_->putref_RefreshedItems(unwrap<::IDDRelationItemList>(list)));
+  }
+  Ptr<host::IDDRelationItemList> RefreshedItems() override;
+  void TriggerItems(const Ptr<host::IDDRelationItemList>& list) override {
+    call(p_->putref_TriggerItems(unwrap<::IDDRelationItemList>(list)));
+  }
+  Ptr<host::IDDRelationItemList> TriggerItems() override;
+};
+
+class UnitRelationAdapter final : public ItemKindAdapter<host::IDDUnitRelation, ::IDDUnitRelation> {
+ public:
+  using ItemKindAdapter::ItemKindAdapter;
+  void UnitVariable(const Ptr<host::IDDItemRef>& ref) override {
+    call(p_->putref_UnitVariable(unwrap<::IDDItemRef>(ref)));
+  }
+  void UnitItems(const Ptr<host::IDDRelationItemList>& list) override {
+    call(p_->putref_UnitItems(unwrap<::IDDRelationItemList>(list)));
+  }
+  Ptr<host::IDDRelationItemList> UnitItems() override;
+};
+
+// ---- methods ----
 
 class MethodAdapter final : public ItemKindAdapter<host::IDDMethod, ::IDDMethod> {
  public:
@@ -520,6 +655,15 @@ Ptr<host::IDDCollectionMember> wrap(::IDDCollectionMember* p) { return adapt<Col
 Ptr<host::IDDCollectionMemberList> wrap(::IDDCollectionMemberList* p) { return adapt<CollectionMemberListAdapter>(p); }
 Ptr<host::IDDByteBuffer> wrap(::IDDByteBuffer* p) { return adapt<ByteBufferAdapter>(p); }
 Ptr<host::IDDMethodContext> wrap(::IDDMethodContext* p) { return adapt<MethodContextAdapter>(p); }
+Ptr<host::IDDDataItem> wrap(::IDDDataItem* p) { return adapt<DataItemAdapter>(p); }
+Ptr<host::IDDDataItemList> wrap(::IDDDataItemList* p) { return adapt<DataItemListAdapter>(p); }
+Ptr<host::IDDTransaction> wrap(::IDDTransaction* p) { return adapt<TransactionAdapter>(p); }
+Ptr<host::IDDTransactionList> wrap(::IDDTransactionList* p) { return adapt<TransactionListAdapter>(p); }
+Ptr<host::IDDResponseCode> wrap(::IDDResponseCode* p) { return adapt<ResponseCodeAdapter>(p); }
+Ptr<host::IDDResponseCodeList> wrap(::IDDResponseCodeList* p) { return adapt<ResponseCodeListAdapter>(p); }
+Ptr<host::IDDMenuItem> wrap(::IDDMenuItem* p) { return adapt<MenuItemAdapter>(p); }
+Ptr<host::IDDMenuItemList> wrap(::IDDMenuItemList* p) { return adapt<MenuItemListAdapter>(p); }
+Ptr<host::IDDRelationItemList> wrap(::IDDRelationItemList* p) { return adapt<RelationItemListAdapter>(p); }
 
 Ptr<host::IDDEnumEntry> VariableTypeAdapter::EnumEntry(std::int32_t value) {
   return fetch<::IDDEnumEntry>(com(), [&](::IDDEnumEntry** o) { return p_->get_EnumEntry(value, o); });
@@ -541,6 +685,30 @@ Ptr<host::IDDArrayElementList> ItemArrayAdapter::Elements() {
 }
 Ptr<host::IDDCollectionMemberList> CollectionAdapter::Members() {
   return fetch<::IDDCollectionMemberList>(com(), [&](::IDDCollectionMemberList** o) { return p_->get_Members(o); });
+}
+Ptr<host::IDDDataItemList> TransactionAdapter::Request() {
+  return fetch<::IDDDataItemList>(com(), [&](::IDDDataItemList** o) { return p_->get_Request(o); });
+}
+Ptr<host::IDDDataItemList> TransactionAdapter::Reply() {
+  return fetch<::IDDDataItemList>(com(), [&](::IDDDataItemList** o) { return p_->get_Reply(o); });
+}
+Ptr<host::IDDTransactionList> CommandAdapter::Transactions() {
+  return fetch<::IDDTransactionList>(com(), [&](::IDDTransactionList** o) { return p_->get_Transactions(o); });
+}
+Ptr<host::IDDResponseCodeList> CommandAdapter::ResponseCodes() {
+  return fetch<::IDDResponseCodeList>(com(), [&](::IDDResponseCodeList** o) { return p_->get_ResponseCodes(o); });
+}
+Ptr<host::IDDMenuItemList> MenuAdapter::Items() {
+  return fetch<::IDDMenuItemList>(com(), [&](::IDDMenuItemList** o) { return p_->get_Items(o); });
+}
+Ptr<host::IDDRelationItemList> RefreshRelationAdapter::RefreshedItems() {
+  return fetch<::IDDRelationItemList>(com(), [&](::IDDRelationItemList** o) { return p_->get_RefreshedItems(o); });
+}
+Ptr<host::IDDRelationItemList> RefreshRelationAdapter::TriggerItems() {
+  return fetch<::IDDRelationItemList>(com(), [&](::IDDRelationItemList** o) { return p_->get_TriggerItems(o); });
+}
+Ptr<host::IDDRelationItemList> UnitRelationAdapter::UnitItems() {
+  return fetch<::IDDRelationItemList>(com(), [&](::IDDRelationItemList** o) { return p_->get_UnitItems(o); });
 }
 Ptr<host::IDDItemList> ComponentModelAdapter::Items() {
   return fetch<::IDDItemList>(com(), [&](::IDDItemList** o) { return p_->get_Items(o); });
@@ -650,6 +818,26 @@ class HostObjectFactory final : public host::IHostObjectFactory {
   Ptr<host::IDDByteBuffer> NewByteBuffer() override {
     return create<::IDDByteBuffer>(CLSID_DDByteBuffer, "DDByteBuffer");
   }
+  Ptr<host::IDDTransaction> NewTransaction() override {
+    return create<::IDDTransaction>(CLSID_DDTransaction, "DDTransaction");
+  }
+  Ptr<host::IDDDataItemList> NewDataItemList() override {
+    return create<::IDDDataItemList>(CLSID_DDDataItemList, "DDDataItemList");
+  }
+  Ptr<host::IDDDataItem> NewDataItem() override { return create<::IDDDataItem>(CLSID_DDDataItem, "DDDataItem"); }
+  Ptr<host::IDDResponseCodeList> NewResponseCodeList() override {
+    return create<::IDDResponseCodeList>(CLSID_DDResponseCodeList, "DDResponseCodeList");
+  }
+  Ptr<host::IDDResponseCode> NewResponseCode() override {
+    return create<::IDDResponseCode>(CLSID_DDResponseCode, "DDResponseCode");
+  }
+  Ptr<host::IDDRelationItemList> NewRelationItemList() override {
+    return create<::IDDRelationItemList>(CLSID_DDRelationItemList, "DDRelationItemList");
+  }
+  Ptr<host::IDDMenuItemList> NewMenuItemList() override {
+    return create<::IDDMenuItemList>(CLSID_DDMenuItemList, "DDMenuItemList");
+  }
+  Ptr<host::IDDMenuItem> NewMenuItem() override { return create<::IDDMenuItem>(CLSID_DDMenuItem, "DDMenuItem"); }
 };
 
 }  // namespace

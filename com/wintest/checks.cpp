@@ -706,6 +706,125 @@ void checkDataModel(::IDDDataModel* model, Results& r) {
   }
 }
 
+// ---- commands, menus, relations, arrays and collections through COM ----
+
+template <class I>
+ComPtr<I> createHostObject(REFCLSID clsid, HRESULT* result) {
+  ComPtr<I> p;
+  *result = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(I), reinterpret_cast<void**>(p.out()));
+  return p;
+}
+
+// The host's classes the component creates for these kinds.
+void checkItemClasses(Results& r) {
+  struct Creatable {
+    const char* name;
+    const CLSID* clsid;
+    IID iid;
+  };
+  const Creatable classes[] = {
+      {"DDTransaction", &CLSID_DDTransaction, __uuidof(::IDDTransaction)},
+      {"DDDataItemList", &CLSID_DDDataItemList, __uuidof(::IDDDataItemList)},
+      {"DDDataItem", &CLSID_DDDataItem, __uuidof(::IDDDataItem)},
+      {"DDResponseCodeList", &CLSID_DDResponseCodeList, __uuidof(::IDDResponseCodeList)},
+      {"DDResponseCode", &CLSID_DDResponseCode, __uuidof(::IDDResponseCode)},
+      {"DDRelationItemList", &CLSID_DDRelationItemList, __uuidof(::IDDRelationItemList)},
+      {"DDMenuItemList", &CLSID_DDMenuItemList, __uuidof(::IDDMenuItemList)},
+      {"DDMenuItem", &CLSID_DDMenuItem, __uuidof(::IDDMenuItem)},
+  };
+  for (const Creatable& c : classes) {
+    ComPtr<IUnknown> object;
+    const HRESULT hr =
+        CoCreateInstance(*c.clsid, nullptr, CLSCTX_INPROC_SERVER, c.iid, reinterpret_cast<void**>(object.out()));
+    r.check(SUCCEEDED(hr) && object, std::string(c.name) + " created, answering its item interface", hex(hr));
+  }
+}
+
+// The component adds every data item with Before = 1 and relies on the
+// host putting it in front; (0, 0) appends.
+void checkDataItemOrder(refhost::Host& host, Results& r) {
+  auto list = std::make_shared<refhost::RefDataItemList>(host.recorder);
+  ComPtr<::IDDDataItemList> view = serve(Ptr<host::IDDDataItemList>(list));
+  HRESULT failed = S_OK;
+  for (const auto& [constant, before] : {std::pair<SHORT, LONG>{1, 1}, {2, 1}, {3, 0}}) {
+    HRESULT hr = S_OK;
+    ComPtr<::IDDDataItem> item = createHostObject<::IDDDataItem>(CLSID_DDDataItem, &hr);
+    if (SUCCEEDED(hr)) hr = item->put_Constant(constant);
+    if (SUCCEEDED(hr)) hr = view->Add(item.get(), before, 0);
+    if (FAILED(hr)) failed = hr;
+  }
+  std::vector<int> order;
+  for (const auto& item : list->items) order.push_back(item && item->constant ? *item->constant : -1);
+  r.check(failed == S_OK && order == std::vector<int>{2, 1, 3},
+          "DDDataItemList.Add through COM: Before = 1 in front, (0, 0) appended", hex(failed));
+}
+
+template <class P>
+using ComputeOp = Ptr<P> (host::IDDDataModel::*)(const host::KernelPtr&, const host::ComponentModelPtr&,
+                                                 const std::string&, Ptr<P>&);
+
+// Computes a declared item through COM: the host's own object must come
+// back as Obj and as the result, filled.
+template <class P, class Ref, class Filled>
+void checkComputedThrough(const char* operation, host::IDDDataModel& model, ComputeOp<P> op, refhost::Host& host,
+                          const Ptr<Ref>& declared, Filled filled, Results& r) {
+  const std::string what = std::string(operation) + " through COM";
+  if (!r.check(declared != nullptr, what + ": an item of that kind is declared")) return;
+  Ptr<P> obj = declared;
+  Ptr<P> result;
+  std::string error;
+  try {
+    result = (model.*op)(host.kernel(), host.componentModel(), declared->base.name(), obj);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  r.check(error.empty() && obj == declared && result == declared && filled(*declared),
+          what + " fills the host's object and returns it as Obj", declared->base.name() + " " + error);
+}
+
+void checkItemKinds(::IDDDataModel* model, Results& r) {
+  const auto portable = comDataModel(ComPtr<::IDDDataModel>(model));
+  refhost::Host host;
+  HostClasses classes(host.factory());
+  if (!r.check(classes.registered(), "host classes served again for the other item kinds")) return;
+  checkItemClasses(r);
+  checkDataItemOrder(host, r);
+
+  std::string error;
+  try {
+    host.initAll(*portable);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!r.check(error.empty(), "every Init operation through COM", error)) return;
+  auto first = [&](host::ItemKind kind) {
+    for (const auto& item : host.items())
+      if (item->ItemRef()->Kind() == kind) return refhost::refName(item->ItemRef());
+    return std::string();
+  };
+  using Model = host::IDDDataModel;
+  using K = host::ItemKind;
+  checkComputedThrough<host::IDDCommand>(
+      "ComputeCmdAttrs", *portable, &Model::ComputeCmdAttrs, host, host.command(first(K::Command)),
+      [](const refhost::RefCommand& c) { return c.number && !c.transactions->transactions.empty(); }, r);
+  checkComputedThrough<host::IDDMenu>(
+      "ComputeMenuAttrs", *portable, &Model::ComputeMenuAttrs, host, host.menu(first(K::Menu)),
+      [](const refhost::RefMenu& m) { return m.items != nullptr; }, r);
+  checkComputedThrough<host::IDDRefreshRelation>(
+      "ComputeRefreshSpecifier", *portable, &Model::ComputeRefreshSpecifier, host,
+      host.refreshRelation(first(K::RefreshRelation)),
+      [](const refhost::RefRefreshRelation& x) { return x.refreshed && x.triggers; }, r);
+  checkComputedThrough<host::IDDUnitRelation>(
+      "ComputeUnitSpecifier", *portable, &Model::ComputeUnitSpecifier, host, host.unitRelation(first(K::UnitRelation)),
+      [](const refhost::RefUnitRelation& u) { return u.unitVariableWritten && u.unitItems; }, r);
+  checkComputedThrough<host::IDDItemArray>(
+      "ComputeArrayAttrs", *portable, &Model::ComputeArrayAttrs, host, host.itemArray(first(K::ItemArray)),
+      [](const refhost::RefItemArray& a) { return a.elements && !a.elements->elements.empty(); }, r);
+  checkComputedThrough<host::IDDCollection>(
+      "ComputeCollectionAttrs", *portable, &Model::ComputeCollectionAttrs, host, host.collection(first(K::Collection)),
+      [](const refhost::RefCollection& c) { return c.members && !c.members->members.empty(); }, r);
+}
+
 }  // namespace
 
 bool Results::check(bool ok, const std::string& what, const std::string& detail) {
@@ -781,6 +900,7 @@ void runChecks(const Files& f, Results& r) {
                                               reinterpret_cast<void**>(defaultInterface.out()))),
               "DDDataModel answers its default interface");
       checkDataModel(model.get(), r);
+      checkItemKinds(model.get(), r);
     }
   }
   if (canUnload) r.check(canUnload() == S_OK, "DllCanUnloadNow S_OK after DDDataModel is released");
@@ -821,7 +941,7 @@ void runChecks(const Files& f, Results& r) {
   CoUninitialize();
 }
 
-int runDump(const Files& f, const std::vector<std::string>& sets, const std::vector<std::string>& missing) {
+int runDump(const Files& f, const DumpState& state) {
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
   int code = 0;
   if (regsvr32(f.dll, false) != 0) {
@@ -831,12 +951,22 @@ int runDump(const Files& f, const std::vector<std::string>& sets, const std::vec
   }
   try {
     refhost::Host host;
-    for (const std::string& s : sets) {
+    for (const std::string& s : state.sets) {
       auto assignment = tool::parseAssignment(s);
       if (!assignment) throw std::runtime_error("malformed --set '" + s + "': expected VAR=VALUE");
       host.setValue(assignment->first, assignment->second);
     }
-    for (const std::string& m : missing) host.missing.insert(m);
+    for (const std::string& m : state.missing) host.missing.insert(m);
+    for (const std::string& d : state.dropElements) {
+      auto element = tool::parseElement(d);
+      if (!element) throw std::runtime_error("malformed --drop-element '" + d + "': expected ARRAY:INDEX");
+      host.droppedElements.insert(*element);
+    }
+    for (const std::string& d : state.dropMembers) {
+      auto member = tool::parseMember(d);
+      if (!member) throw std::runtime_error("malformed --drop-member '" + d + "': expected COLLECTION:MEMBER");
+      host.droppedMembers.insert(*member);
+    }
     HostClasses classes(host.factory());
     HRESULT hr = S_OK;
     ComPtr<::IDDDataModel> model = createByProgId<::IDDDataModel>(L"QVR9A_0F_0401.DDDataModel", &hr);

@@ -30,9 +30,16 @@ Files filesBesideProgram();
 // drives DDDataModel through COM and unregisters it again.
 void runChecks(const Files& files, Results& results);
 
-// Registers the DLL, prints the same JSON as `qvrdd dump` with the given
-// current values ("NAME=VALUE") and missing variables, unregisters it.
-// Returns the process exit code.
-int runDump(const Files& files, const std::vector<std::string>& sets, const std::vector<std::string>& missing);
+// The host's state for a dump, as `qvrdd dump` takes it on its command line.
+struct DumpState {
+  std::vector<std::string> sets;          // "NAME=VALUE": current values
+  std::vector<std::string> missing;       // names the kernel gives no object for
+  std::vector<std::string> dropElements;  // "ARRAY:INDEX": elements the kernel does not find
+  std::vector<std::string> dropMembers;   // "COLLECTION:MEMBER": members the kernel does not find
+};
+
+// Registers the DLL, prints the same JSON as `qvrdd dump` for that state,
+// unregisters it. Returns the process exit code.
+int runDump(const Files& files, const DumpState& state);
 
 }  // namespace qvr::comtest

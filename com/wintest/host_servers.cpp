@@ -299,8 +299,7 @@ QVR_SERVER(VariableTypeServer, ::IDDVariableType, host::IDDVariableType) {
 };
 
 // Base of the views of item kinds: the item reference and the item view
-// every kind has. On its own it serves the kinds the component only
-// declares so far (commands, menus, relations).
+// every kind has.
 template <class I, class P>
 class ItemKindServer : public Server<I, P> {
  public:
@@ -461,6 +460,188 @@ QVR_ITEM_SERVER(MethodServer, ::IDDMethod, host::IDDMethod) {
   }
   STDMETHODIMP get_Valid(VARIANT_BOOL * out) override {
     return value(out, [&] { return toVariantBool(in()->Valid()); });
+  }
+};
+
+// ---- commands ----
+
+QVR_SERVER(DataItemServer, ::IDDDataItem, host::IDDDataItem) {
+ public:
+  using Server::Server;
+  STDMETHODIMP put_Mask(LONG m) override {
+    return run([&] { in()->Mask(m); });
+  }
+  STDMETHODIMP put_IsIndex(VARIANT_BOOL v) override {
+    return run([&] { in()->IsIndex(fromBool(v)); });
+  }
+  STDMETHODIMP put_IsInfo(VARIANT_BOOL v) override {
+    return run([&] { in()->IsInfo(fromBool(v)); });
+  }
+  STDMETHODIMP put_Kind(LONG k) override {
+    return run([&] { in()->Kind(k); });
+  }
+  STDMETHODIMP put_Constant(SHORT v) override {
+    return run([&] { in()->Constant(v); });
+  }
+  STDMETHODIMP putref_ItemRef(::IDDItemRef * r) override {
+    return run([&] { in()->ItemRef(portable<host::IDDItemRef>(r)); });
+  }
+};
+
+QVR_SERVER(DataItemListServer, ::IDDDataItemList, host::IDDDataItemList) {
+ public:
+  using Server::Server;
+  STDMETHODIMP Add(::IDDDataItem * item, LONG before, LONG after) override {
+    return run([&] { in()->Add(portable<host::IDDDataItem>(item), before, after); });
+  }
+};
+
+QVR_SERVER(TransactionServer, ::IDDTransaction, host::IDDTransaction) {
+ public:
+  using Server::Server;
+  STDMETHODIMP put_Number(LONG n) override {
+    return run([&] { in()->Number(n); });
+  }
+  STDMETHODIMP get_Request(::IDDDataItemList * *out) override {
+    return give(out, [&] { return in()->Request(); });
+  }
+  STDMETHODIMP putref_Request(::IDDDataItemList * l) override {
+    return run([&] { in()->Request(portable<host::IDDDataItemList>(l)); });
+  }
+  STDMETHODIMP get_Reply(::IDDDataItemList * *out) override {
+    return give(out, [&] { return in()->Reply(); });
+  }
+  STDMETHODIMP putref_Reply(::IDDDataItemList * l) override {
+    return run([&] { in()->Reply(portable<host::IDDDataItemList>(l)); });
+  }
+};
+
+QVR_SERVER(TransactionListServer, ::IDDTransactionList, host::IDDTransactionList) {
+ public:
+  using Server::Server;
+  STDMETHODIMP Add(::IDDTransaction * t) override {
+    return run([&] { in()->Add(portable<host::IDDTransaction>(t)); });
+  }
+};
+
+QVR_SERVER(ResponseCodeServer, ::IDDResponseCode, host::IDDResponseCode) {
+ public:
+  using Server::Server;
+  STDMETHODIMP put_Code(LONG c) override {
+    return run([&] { in()->Code(c); });
+  }
+  STDMETHODIMP put_Description(BSTR t) override {
+    return run([&] { in()->Description(fromBstr(t)); });
+  }
+  STDMETHODIMP put_Help(BSTR t) override {
+    return run([&] { in()->Help(fromBstr(t)); });
+  }
+  STDMETHODIMP put_Type(LONG t) override {
+    return run([&] { in()->Type(t); });
+  }
+};
+
+QVR_SERVER(ResponseCodeListServer, ::IDDResponseCodeList, host::IDDResponseCodeList) {
+ public:
+  using Server::Server;
+  STDMETHODIMP Add(::IDDResponseCode * c) override {
+    return run([&] { in()->Add(portable<host::IDDResponseCode>(c)); });
+  }
+};
+
+QVR_ITEM_SERVER(CommandServer, ::IDDCommand, host::IDDCommand) {
+ public:
+  using ItemKindServer::ItemKindServer;
+  STDMETHODIMP put_Number(LONG n) override {
+    return run([&] { in()->Number(n); });
+  }
+  STDMETHODIMP get_Transactions(::IDDTransactionList * *out) override {
+    return give(out, [&] { return in()->Transactions(); });
+  }
+  STDMETHODIMP get_ResponseCodes(::IDDResponseCodeList * *out) override {
+    return give(out, [&] { return in()->ResponseCodes(); });
+  }
+  STDMETHODIMP putref_ResponseCodes(::IDDResponseCodeList * l) override {
+    return run([&] { in()->ResponseCodes(portable<host::IDDResponseCodeList>(l)); });
+  }
+  STDMETHODIMP put_Operation(LONG o) override {
+    return run([&] { in()->Operation(o); });
+  }
+};
+
+// ---- menus ----
+
+QVR_SERVER(MenuItemServer, ::IDDMenuItem, host::IDDMenuItem) {
+ public:
+  using Server::Server;
+  STDMETHODIMP putref_ItemRef(::IDDItemRef * r) override {
+    return run([&] { in()->ItemRef(portable<host::IDDItemRef>(r)); });
+  }
+  STDMETHODIMP put_Qualifier(LONG code, VARIANT_BOOL v) override {
+    return run([&] { in()->Qualifier(code, fromBool(v)); });
+  }
+};
+
+QVR_SERVER(MenuItemListServer, ::IDDMenuItemList, host::IDDMenuItemList) {
+ public:
+  using Server::Server;
+  STDMETHODIMP Add(::IDDMenuItem * item, LONG before, LONG after) override {
+    return run([&] { in()->Add(portable<host::IDDMenuItem>(item), before, after); });
+  }
+};
+
+QVR_ITEM_SERVER(MenuServer, ::IDDMenu, host::IDDMenu) {
+ public:
+  using ItemKindServer::ItemKindServer;
+  STDMETHODIMP get_Items(::IDDMenuItemList * *out) override {
+    return give(out, [&] { return in()->Items(); });
+  }
+  STDMETHODIMP putref_Items(::IDDMenuItemList * l) override {
+    return run([&] { in()->Items(portable<host::IDDMenuItemList>(l)); });
+  }
+  STDMETHODIMP put_Label(BSTR t) override {
+    return run([&] { in()->Label(fromBstr(t)); });
+  }
+};
+
+// ---- relations ----
+
+QVR_SERVER(RelationItemListServer, ::IDDRelationItemList, host::IDDRelationItemList) {
+ public:
+  using Server::Server;
+  STDMETHODIMP Add(::IDDItemRef * r) override {
+    return run([&] { in()->Add(portable<host::IDDItemRef>(r)); });
+  }
+};
+
+QVR_ITEM_SERVER(RefreshRelationServer, ::IDDRefreshRelation, host::IDDRefreshRelation) {
+ public:
+  using ItemKindServer::ItemKindServer;
+  STDMETHODIMP putref_RefreshedItems(::IDDRelationItemList * l) override {
+    return run([&] { in()->RefreshedItems(portable<host::IDDRelationItemList>(l)); });
+  }
+  STDMETHODIMP get_RefreshedItems(::IDDRelationItemList * *out) override {
+    return give(out, [&] { return in()->RefreshedItems(); });
+  }
+  STDMETHODIMP putref_TriggerItems(::IDDRelationItemList * l) override {
+    return run([&] { in()->TriggerItems(portable<host::IDDRelationItemList>(l)); });
+  }
+  STDMETHODIMP get_TriggerItems(::IDDRelationItemList * *out) override {
+    return give(out, [&] { return in()->TriggerItems(); });
+  }
+};
+
+QVR_ITEM_SERVER(UnitRelationServer, ::IDDUnitRelation, host::IDDUnitRelation) {
+ public:
+  using ItemKindServer::ItemKindServer;
+  STDMETHODIMP putref_UnitVariable(::IDDItemRef * r) override {
+    return run([&] { in()->UnitVariable(portable<host::IDDItemRef>(r)); });
+  }
+  STDMETHODIMP putref_UnitItems(::IDDRelationItemList * l) override {
+    return run([&] { in()->UnitItems(portable<host::IDDRelationItemList>(l)); });
+  }
+  STDMETHODIMP get_UnitItems(::IDDRelationItemList * *out) override {
+    return give(out, [&] { return in()->UnitItems(); });
   }
 };
 
@@ -749,18 +930,37 @@ ComPtr<::IDDCollectionMemberList> serve(const Ptr<host::IDDCollectionMemberList>
   return view<CollectionMemberListServer, ::IDDCollectionMemberList>(p);
 }
 ComPtr<::IDDCollection> serve(const Ptr<host::IDDCollection>& p) { return view<CollectionServer, ::IDDCollection>(p); }
-ComPtr<::IDDCommand> serve(const Ptr<host::IDDCommand>& p) {
-  return view<ItemKindServer<::IDDCommand, host::IDDCommand>, ::IDDCommand>(p);
+ComPtr<::IDDDataItem> serve(const Ptr<host::IDDDataItem>& p) { return view<DataItemServer, ::IDDDataItem>(p); }
+ComPtr<::IDDDataItemList> serve(const Ptr<host::IDDDataItemList>& p) {
+  return view<DataItemListServer, ::IDDDataItemList>(p);
 }
-ComPtr<::IDDMenu> serve(const Ptr<host::IDDMenu>& p) {
-  return view<ItemKindServer<::IDDMenu, host::IDDMenu>, ::IDDMenu>(p);
+ComPtr<::IDDTransaction> serve(const Ptr<host::IDDTransaction>& p) {
+  return view<TransactionServer, ::IDDTransaction>(p);
 }
+ComPtr<::IDDTransactionList> serve(const Ptr<host::IDDTransactionList>& p) {
+  return view<TransactionListServer, ::IDDTransactionList>(p);
+}
+ComPtr<::IDDResponseCode> serve(const Ptr<host::IDDResponseCode>& p) {
+  return view<ResponseCodeServer, ::IDDResponseCode>(p);
+}
+ComPtr<::IDDResponseCodeList> serve(const Ptr<host::IDDResponseCodeList>& p) {
+  return view<ResponseCodeListServer, ::IDDResponseCodeList>(p);
+}
+ComPtr<::IDDCommand> serve(const Ptr<host::IDDCommand>& p) { return view<CommandServer, ::IDDCommand>(p); }
+ComPtr<::IDDMenuItem> serve(const Ptr<host::IDDMenuItem>& p) { return view<MenuItemServer, ::IDDMenuItem>(p); }
+ComPtr<::IDDMenuItemList> serve(const Ptr<host::IDDMenuItemList>& p) {
+  return view<MenuItemListServer, ::IDDMenuItemList>(p);
+}
+ComPtr<::IDDMenu> serve(const Ptr<host::IDDMenu>& p) { return view<MenuServer, ::IDDMenu>(p); }
 ComPtr<::IDDMethod> serve(const Ptr<host::IDDMethod>& p) { return view<MethodServer, ::IDDMethod>(p); }
+ComPtr<::IDDRelationItemList> serve(const Ptr<host::IDDRelationItemList>& p) {
+  return view<RelationItemListServer, ::IDDRelationItemList>(p);
+}
 ComPtr<::IDDRefreshRelation> serve(const Ptr<host::IDDRefreshRelation>& p) {
-  return view<ItemKindServer<::IDDRefreshRelation, host::IDDRefreshRelation>, ::IDDRefreshRelation>(p);
+  return view<RefreshRelationServer, ::IDDRefreshRelation>(p);
 }
 ComPtr<::IDDUnitRelation> serve(const Ptr<host::IDDUnitRelation>& p) {
-  return view<ItemKindServer<::IDDUnitRelation, host::IDDUnitRelation>, ::IDDUnitRelation>(p);
+  return view<UnitRelationServer, ::IDDUnitRelation>(p);
 }
 ComPtr<::IDDEditDisplay> serve(const Ptr<host::IDDEditDisplay>& p) {
   return view<EditDisplayServer, ::IDDEditDisplay>(p);
@@ -823,6 +1023,14 @@ const CreatableClass kClasses[] = {
     {&CLSID_DDCollectionMember, &makeWith<&host::IHostObjectFactory::NewCollectionMember>},
     {&CLSID_DDObjectCollection, &makeWith<&host::IHostObjectFactory::NewObjectCollection>},
     {&CLSID_DDByteBuffer, &makeWith<&host::IHostObjectFactory::NewByteBuffer>},
+    {&CLSID_DDTransaction, &makeWith<&host::IHostObjectFactory::NewTransaction>},
+    {&CLSID_DDDataItemList, &makeWith<&host::IHostObjectFactory::NewDataItemList>},
+    {&CLSID_DDDataItem, &makeWith<&host::IHostObjectFactory::NewDataItem>},
+    {&CLSID_DDResponseCodeList, &makeWith<&host::IHostObjectFactory::NewResponseCodeList>},
+    {&CLSID_DDResponseCode, &makeWith<&host::IHostObjectFactory::NewResponseCode>},
+    {&CLSID_DDRelationItemList, &makeWith<&host::IHostObjectFactory::NewRelationItemList>},
+    {&CLSID_DDMenuItemList, &makeWith<&host::IHostObjectFactory::NewMenuItemList>},
+    {&CLSID_DDMenuItem, &makeWith<&host::IHostObjectFactory::NewMenuItem>},
 };
 
 }  // namespace

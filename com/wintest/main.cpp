@@ -4,10 +4,13 @@
 //       checks registration, identity, type library, resources and the data
 //       model through COM, unregisters it and prints "N passed, N failed".
 //   qvr_com_wintest dump [--set NAME=VALUE]... [--missing NAME]...
-//       prints what `qvrdd dump` prints, with every call going through COM.
+//                        [--drop-element ARRAY:INDEX]... [--drop-member COLLECTION:MEMBER]...
+//       prints what `qvrdd dump` prints with the same options, with every
+//       call going through COM.
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,19 +33,27 @@ int wmain(int argc, wchar_t** argv) {
     return results.failed() == 0 ? 0 : 1;
   }
   if (!args.empty() && args[0] == "dump") {
-    std::vector<std::string> sets, missing;
+    qvr::comtest::DumpState state;
+    const std::pair<const char*, std::vector<std::string>*> options[] = {
+        {"--set", &state.sets},
+        {"--missing", &state.missing},
+        {"--drop-element", &state.dropElements},
+        {"--drop-member", &state.dropMembers},
+    };
     for (std::size_t i = 1; i < args.size(); ++i) {
-      if (i + 1 < args.size() && args[i] == "--set")
-        sets.push_back(args[++i]);
-      else if (i + 1 < args.size() && args[i] == "--missing")
-        missing.push_back(args[++i]);
-      else {
+      std::vector<std::string>* values = nullptr;
+      for (const auto& [option, list] : options)
+        if (args[i] == option) values = list;
+      if (!values || i + 1 == args.size()) {
         std::fprintf(stderr, "qvr_com_wintest: unexpected argument %s\n", args[i].c_str());
         return 2;
       }
+      values->push_back(args[++i]);
     }
-    return qvr::comtest::runDump(files, sets, missing);
+    return qvr::comtest::runDump(files, state);
   }
-  std::fprintf(stderr, "usage: qvr_com_wintest check [-v] | dump [--set NAME=VALUE]... [--missing NAME]...\n");
+  std::fprintf(stderr,
+               "usage: qvr_com_wintest check [-v] | dump [--set NAME=VALUE]... [--missing NAME]...\n"
+               "       [--drop-element ARRAY:INDEX]... [--drop-member COLLECTION:MEMBER]...\n");
   return 2;
 }
