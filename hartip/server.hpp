@@ -1,0 +1,83 @@
+// A HART-IP server in front of one hart::Slave.
+//
+// start() binds (loopback unless told otherwise) and serves in the
+// background. Over TCP every connection is a session of its own, served on
+// its own thread; over UDP the sessions are told apart by the peer's address
+// and port. Each session answers on the sequence numbers of its own
+// requests, and a session silent for longer than its inactivity close time
+// is ended. The slave is called for one request at a time, whichever session
+// it comes from.
+//
+// Received messages are checked before any field is used: a byte count that
+// disagrees with what arrived is answered with a NAK (and, over TCP, the
+// connection is closed, since the stream cannot be resynchronised); fewer
+// bytes than a header are dropped.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "hart/transport.hpp"
+#include "hartip/endpoint.hpp"
+#include "hartip/message.hpp"
+
+namespace qvr::hartip {
+
+struct ServerOptions {
+  std::string listenAddress = "127.0.0.1";
+  std::uint16_t port = kDefaultPort;  // 0: a free port, see Server::port()
+  Protocol protocol = Protocol::Tcp;
+  // The longest inactivity close time granted; a session initiate asking
+  // for more gets this with the "set to nearest possible value" warning.
+  // A connection that has not initiated a session is closed after it too.
+  std::chrono::milliseconds inactivityCloseTimeBound{std::chrono::minutes(10)};
+  std::size_t maxSessions = 16;
+};
+
+class Server {
+ public:
+  Server(hart::Slave& slave, ServerOptions options);
+  ~Server();  // stops
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds and starts serving on a background thread. Throws hartip::Error
+  // when the address cannot be bound, std::logic_error when already started.
+  void start();
+  // The bound port (the one chosen when the options said 0); valid after start().
+  std::uint16_t port() const { return port_; }
+  const ServerOptions& options() const { return options_; }
+  // Sessions currently established.
+  std::size_t sessionCount() const;
+
+  // Asks every serving thread to end. Async-signal-safe: it only sets a
+  // flag and writes a byte to a pipe, so a SIGINT handler may call it.
+  void requestStop() noexcept;
+  bool stopRequested() const noexcept { return stopRequested_.load(); }
+  // Waits until serving has ended (after requestStop(), from any cause).
+  void wait();
+  // requestStop() and wait(); idempotent.
+  void stop();
+
+ private:
+  struct State;
+  void serveTcp();
+  void serveUdp();
+
+  hart::Slave& slave_;
+  ServerOptions options_;
+  std::uint16_t port_ = 0;
+  bool started_ = false;
+  std::atomic<bool> stopRequested_{false};
+  std::unique_ptr<State> state_;
+  std::thread thread_;
+  std::mutex waitMutex_;
+};
+
+}  // namespace qvr::hartip
