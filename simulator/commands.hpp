@@ -1,0 +1,54 @@
+// The device's side of the 26 commands: what each one reads, writes or does
+// in the store, and the response code it answers with. Reads and writes
+// follow the command's data items as the description lays them out; the
+// commands that do more than move values have their own procedure.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "hart/transport.hpp"
+#include "simulator/store.hpp"
+
+namespace qvr::simulator {
+
+// Behaviours chosen from outside (fault injection).
+struct Behaviour {
+  bool refuseManualLinearisation = false;
+  bool clampOutOfRange = false;
+};
+
+// What a command comes to before it becomes the response code of the
+// command's own list.
+enum class Outcome {
+  Done,
+  TooFewBytes,
+  AccessRestricted,  // the access code does not unlock the value, or it is read-only
+  WriteProtected,    // overspill protection (WHG) mode locks the value
+  TooHigh,
+  TooLow,
+  InvalidSelection,  // not an entry of the enumeration, or refused by the device
+  UnknownIndex,
+  MultidropMode,
+  SetToNearest,  // out of range, stored at the nearest bound
+};
+
+// The response code a command's list offers for an outcome.
+std::uint8_t responseCodeFor(const CommandLayout& command, Outcome outcome);
+
+// Response code for a command the device does not implement.
+inline constexpr std::uint8_t kCommandNotImplemented = 64;
+
+struct CommandReply {
+  std::uint8_t code = 0;
+  hart::Bytes payload;   // after the two status bytes; empty for an error
+  bool restart = false;  // restart once the reply is out
+};
+
+// Runs one command addressed to the device. Nothing when the device must
+// not answer (command 11 with another tag).
+std::optional<CommandReply> execute(Store& store, const Description& description, const Behaviour& behaviour,
+                                    std::uint8_t command, std::span<const std::uint8_t> data);
+
+}  // namespace qvr::simulator
