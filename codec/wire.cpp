@@ -24,8 +24,6 @@ enum TypeCode : std::int32_t {
   kDate = 11,
 };
 
-constexpr std::array<std::string_view, 3> kPackedAsciiVariables = {"tag", "message", "descriptor"};
-
 std::size_t maskBytes(std::uint32_t mask) { return (static_cast<std::size_t>(std::bit_width(mask)) + 7) / 8; }
 
 std::string fieldName(const Field& field) {
@@ -152,12 +150,6 @@ host::Value decodeWhole(const Field& field, std::span<const std::uint8_t> bytes)
 
 }  // namespace
 
-bool isPackedAscii(std::string_view variable) {
-  for (std::string_view name : kPackedAsciiVariables)
-    if (name == variable) return true;
-  return false;
-}
-
 Field variableField(const std::string& variable, std::int32_t typeCode, std::int32_t size) {
   Field field;
   field.variable = variable;
@@ -184,16 +176,12 @@ Field variableField(const std::string& variable, std::int32_t typeCode, std::int
       field.bytes = requireSize(1, 8);
       break;
     case kText:
-      if (isPackedAscii(variable)) {
-        // The size counts characters: four of them in three bytes.
-        if (requireSize(4, 340) % 4 != 0)
-          throw CodecError(variable + ": packed ASCII of " + std::to_string(size) + " characters, not a multiple of 4");
-        field.type = WireType::PackedAscii;
-        field.bytes = static_cast<std::size_t>(size) / 4 * 3;
-      } else {
-        field.type = WireType::Ascii;
-        field.bytes = requireSize(1, 255);
-      }
+      // Text is packed ASCII and its size counts characters: four of them
+      // in three bytes.
+      if (requireSize(4, 340) % 4 != 0)
+        throw CodecError(variable + ": packed ASCII of " + std::to_string(size) + " characters, not a multiple of 4");
+      field.type = WireType::PackedAscii;
+      field.bytes = static_cast<std::size_t>(size) / 4 * 3;
       break;
     case kDate:
       requireSize(3, 3);

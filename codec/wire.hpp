@@ -53,12 +53,6 @@ struct Field {
 using Values = std::vector<std::pair<std::string, host::Value>>;
 using ValueSource = std::function<host::Value(const std::string& variable)>;
 
-// Text variables that HART carries as packed ASCII. Type code 8 stands for
-// both packed and plain ASCII at the host, so the wire form of text is
-// known by name: the standard's tag, message and descriptor are packed, the
-// device's own text parameters are plain ASCII.
-bool isPackedAscii(std::string_view variable);
-
 // The field of a variable with the given computed type code and size.
 Field variableField(const std::string& variable, std::int32_t typeCode, std::int32_t size);
 

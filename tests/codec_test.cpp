@@ -154,10 +154,12 @@ TEST_F(CodecTest, EveryTypeRoundTripsThroughItsWireForm) {
       {"device_status", std::int64_t{0x41}, {0x41}},                         // bit-enumerated(1)
       {"format_table_index", std::int64_t{7}, {0x07}},                       // index(1)
       {"tag", std::string("TAG-01"), {0x50, 0x11, 0xED, 0xC3, 0x18, 0x20}},  // packed ASCII(8)
+      // The device's own text parameters are packed ASCII too: 16 characters
+      // in 12 bytes, blank-padded.
       {"parSerialNumber",
        std::string("SN 42"),
-       {'S', 'N', ' ', '4', '2', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}},  // ascii(16)
-      {"date", std::string("2023-12-24"), {24, 12, 123}},                                  // date
+       {0x4C, 0xE8, 0x34, 0xCA, 0x08, 0x20, 0x82, 0x08, 0x20, 0x82, 0x08, 0x20}},  // packed ASCII(16)
+      {"date", std::string("2023-12-24"), {24, 12, 123}},                          // date
   };
   for (const Case& c : cases) {
     auto variable = host.variable(c.variable);
