@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "qvrdd/component_library.hpp"
+#include "qvrdd/device.hpp"
+#include "qvrdd/serve.hpp"
 #include "qvrdd/tree.hpp"
 #include "qvrdd/values.hpp"
 #include "refhost/host.hpp"
@@ -35,6 +37,12 @@ struct Options {
   std::string lang;
   bool trace = false;
   bool offline = false;
+  qvr::tool::DeviceOptions device;
+  std::int32_t transaction = -1;
+  std::vector<std::string> names;
+  std::uint16_t port = 5094;
+  std::string listen = "127.0.0.1";
+  bool tcp = false;
   bool asJson = false;
   std::string menu;
   bool validity = false;
@@ -163,6 +171,7 @@ int run(const std::string& command, const Options& o) {
     std::cout << identity(*library.createKernelInformation()).dump(2) << "\n";
     return 0;
   }
+  if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port);
   Host host;
   applyState(host, o);
   auto model = library.createDataModel(host.factory());
@@ -187,6 +196,28 @@ int run(const std::string& command, const Options& o) {
     else
       std::cout << qvr::tool::menuTreeText(tree);
     return 0;
+  } else if (command == "send" || command == "read" || command == "write") {
+    qvr::tool::Device device(o.device);
+    json identified = qvr::tool::identify(host, device.transport());
+    if (command == "send") {
+      out = qvr::tool::send(host, device.transport(), o.name, o.transaction);
+    } else {
+      out = json::array();
+      for (const auto& n : o.names) {
+        std::string variable = n;
+        if (command == "write") {
+          auto assignment = qvr::tool::parseAssignment(n);
+          if (!assignment) throw UsageError("malformed '" + n + "': expected VAR=VALUE");
+          variable = assignment->first;
+          host.setValue(variable, assignment->second);
+          out.push_back(qvr::tool::writeVariable(host, device.transport(), variable));
+        } else {
+          out.push_back(qvr::tool::readVariable(host, device.transport(), variable));
+        }
+      }
+    }
+    if (!identified.contains("responseCode") || identified["responseCode"]["code"] != 0)
+      out = {{"identify", identified}, {"result", out}};
   } else if (command == "dump") {
     out = qvr::refhost::dumpJson(host, *model);
   } else {
@@ -205,6 +236,8 @@ int main(int argc, char** argv) {
   Options o;
   app.add_option("--library", o.library, "component library to load");
   app.add_option("--settings", o.settings, "settings file with the access codes");
+  app.add_option("--device", o.device.device, "the device: sim (in process) or hart-ip://HOST[:PORT]");
+  app.add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");
 
   auto addState = [&](CLI::App* sub) {
     sub->add_option("--set", o.sets, "give a variable its current value first: VAR=VALUE")->allow_extra_args(false);
@@ -250,6 +283,30 @@ int main(int argc, char** argv) {
   addState(tree);
   addDrops(tree);
   addLang(tree);
+  auto addSimulator = [&](CLI::App* sub) {
+    sub->add_option("--data-set", o.device.dataSet, "the simulator's start values (JSON)");
+    sub->add_option("--fault", o.device.faults, "a fault the simulator shows (see the README)")
+        ->allow_extra_args(false);
+  };
+  auto* serve = app.add_subcommand("serve", "run the simulator as a HART-IP server until interrupted");
+  serve->add_option("--port", o.port, "port (default 5094; 0 picks a free one)");
+  serve->add_option("--listen", o.listen, "address to listen on (default 127.0.0.1)");
+  serve->add_flag("--tcp", o.tcp, "serve over TCP (the default)");
+  serve->add_flag("--udp", o.device.udp, "serve over UDP");
+  addSimulator(serve);
+  auto* send = app.add_subcommand("send", "send one command to the device and store its reply");
+  send->add_option("COMMAND", o.name, "command name or number")->required();
+  send->add_option("--trans", o.transaction, "transaction number (default: the command's first)");
+  addState(send);
+  addSimulator(send);
+  auto* read = app.add_subcommand("read", "read variables from the device as a host does");
+  read->add_option("VAR", o.names, "variable names")->required();
+  addState(read);
+  addSimulator(read);
+  auto* write = app.add_subcommand("write", "write variables to the device as a host does");
+  write->add_option("ASSIGNMENT", o.names, "VAR=VALUE")->required();
+  addState(write);
+  addSimulator(write);
   auto* dump = app.add_subcommand("dump", "every declared item with its computed attributes");
   addState(dump);
   addDrops(dump);

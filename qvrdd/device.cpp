@@ -1,0 +1,185 @@
+#include "qvrdd/device.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+
+#include "codec/client.hpp"
+#include "hartip/client.hpp"
+#include "hartip/endpoint.hpp"
+#include "simulator/simulator.hpp"
+
+namespace qvr::tool {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int32_t kReadIndexParameter = 174;
+constexpr std::int32_t kWriteIndexParameter = 175;
+constexpr std::int32_t kIndexTransaction = 1;
+constexpr const char* kParameterArray = "variable_array_val";
+constexpr const char* kParameterIndex = "variable_array_index";
+
+std::string hex(const hart::Bytes& bytes) {
+  std::string out;
+  char two[3];
+  for (auto b : bytes) {
+    std::snprintf(two, sizeof two, "%02X", b);
+    out += two;
+  }
+  return out;
+}
+
+json valueJson(const host::Value& v) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+  if (const auto* d = std::get_if<double>(&v)) return *d;
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  return nullptr;
+}
+
+// The field device status bits, most significant first.
+json statusBits(std::uint8_t status) {
+  static const char* const names[8] = {"primary variable out of limits", "non-primary variable out of limits",
+                                       "loop current saturated",         "loop current fixed",
+                                       "more status available",          "cold start",
+                                       "configuration changed",          "device malfunction"};
+  json out = json::array();
+  for (int bit = 7; bit >= 0; --bit)
+    if (status & (1u << bit)) out.push_back(names[bit]);
+  return out;
+}
+
+json resultJson(const std::string& name, std::int32_t number, std::int32_t transaction,
+                const codec::ExchangeResult& r) {
+  json out = {{"command", name}, {"number", number}, {"transaction", transaction}, {"request", hex(r.request)}};
+  out["reply"] = r.reply ? json(hex(*r.reply)) : json(nullptr);
+  if (r.reply && !r.error.empty() && !r.ok) out["error"] = r.error;
+  if (!r.reply) out["error"] = r.error.empty() ? "no answer" : r.error;
+  if (r.ok || r.communicationError) {
+    if (r.communicationError) {
+      out["communicationError"] = {{"bits", r.communicationErrors},
+                                   {"text", hart::describeCommunicationErrors(r.communicationErrors)}};
+    } else {
+      json code = {{"code", r.responseCode}};
+      if (r.responseType) {
+        code["type"] = *r.responseType;
+        code["description"] = r.responseDescription;
+      }
+      out["responseCode"] = code;
+    }
+    out["deviceStatus"] = {{"byte", r.deviceStatus}, {"bits", statusBits(r.deviceStatus)}};
+  }
+  json stored = json::object();
+  for (const auto& [variable, value] : r.stored) stored[variable] = valueJson(value);
+  out["stored"] = stored;
+  return out;
+}
+
+// The command's name, given its name or its number (the first declared
+// command with that number).
+std::string commandName(refhost::Host& host, const std::string& command) {
+  const bool number =
+      !command.empty() && command.size() <= 3 && command.find_first_not_of("0123456789") == std::string::npos;
+  for (const auto& entry : host.commandList->entries) {
+    if (!number && entry.name == command) return entry.name;
+    if (number) {
+      auto computed = codec::computeCommand(host, entry.name);
+      if (computed && computed->number == std::stoi(command)) return entry.name;
+    }
+  }
+  throw std::invalid_argument("not a command of this device: " + command);
+}
+
+// Sends the transaction (the command's first when negative).
+json exchangeJson(refhost::Host& host, hart::Transport& transport, const std::string& given, std::int32_t transaction) {
+  const std::string name = commandName(host, given);
+  auto command = codec::computeCommand(host, name);
+  if (transaction < 0 && command->transactions && !command->transactions->transactions.empty())
+    transaction = command->transactions->transactions.front()->number.value_or(0);
+  const auto result = codec::exchange(host, *command, transaction, transport);
+  return resultJson(name, command->number.value_or(-1), transaction, result);
+}
+
+// The index of a device parameter in variable_array_val, if it is one.
+std::optional<std::int32_t> parameterIndex(refhost::Host& host, const std::string& variable) {
+  auto array = host.itemArray(kParameterArray);
+  if (!array) return std::nullopt;
+  host.ensureComputed(array);
+  if (!array->elements) return std::nullopt;
+  for (const auto& e : array->elements->elements)
+    if (e->item == variable) return e->index;
+  return std::nullopt;
+}
+
+// The first command of that operation (0 read, 1 write) whose transaction
+// carries the variable in its reply (read) or request (write).
+std::optional<std::pair<std::string, std::int32_t>> carrier(refhost::Host& host, const std::string& variable,
+                                                            std::int32_t operation) {
+  auto names = host.commandList->entries;
+  for (const auto& entry : names) {
+    auto command = codec::computeCommand(host, entry.name);
+    if (!command || command->operation != operation) continue;
+    for (const auto& t : command->transactions->transactions) {
+      const auto& list = operation == 0 ? t->reply : t->request;
+      if (!list) continue;
+      for (const auto& item : list->items)
+        if (item->itemRef && item->itemRef->name == variable) return std::make_pair(entry.name, t->number.value_or(0));
+    }
+  }
+  return std::nullopt;
+}
+
+json throughDevice(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool write) {
+  json out;
+  if (auto index = parameterIndex(host, variable)) {
+    host.setValue(kParameterIndex, std::int64_t{*index});
+    out = exchangeJson(host, transport, std::to_string(write ? kWriteIndexParameter : kReadIndexParameter),
+                       kIndexTransaction);
+    out["index"] = *index;
+  } else if (auto c = carrier(host, variable, write ? 1 : 0)) {
+    out = exchangeJson(host, transport, c->first, c->second);
+  } else {
+    throw std::invalid_argument(std::string("no command ") + (write ? "writes " : "reads ") + variable);
+  }
+  out["variable"] = variable;
+  out["value"] = valueJson(host.value(variable));
+  return out;
+}
+
+}  // namespace
+
+Device::Device(const DeviceOptions& o) {
+  if (o.device == "sim") {
+    simulator_ = std::make_unique<simulator::Simulator>();
+    if (!o.dataSet.empty()) simulator_->loadDataSetFile(o.dataSet);
+    for (const auto& f : o.faults) simulator_->addFaults(f);
+    transport_ = std::make_unique<hart::InProcessTransport>(*simulator_);
+    return;
+  }
+  if (!o.dataSet.empty() || !o.faults.empty())
+    throw std::invalid_argument("--data-set and --fault are for the simulator (--device sim)");
+  hartip::ClientOptions client;
+  client.protocol = o.udp ? hartip::Protocol::Udp : hartip::Protocol::Tcp;
+  transport_ = std::make_unique<hartip::ClientTransport>(hartip::parseEndpoint(o.device), client);
+}
+
+Device::~Device() = default;
+
+json identify(refhost::Host& host, hart::Transport& transport) {
+  return exchangeJson(host, transport, "read_unique_identifier", 0);
+}
+
+json send(refhost::Host& host, hart::Transport& transport, const std::string& command, std::int32_t transaction) {
+  return exchangeJson(host, transport, command, transaction);
+}
+
+json readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable) {
+  return throughDevice(host, transport, variable, false);
+}
+
+json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable) {
+  return throughDevice(host, transport, variable, true);
+}
+
+}  // namespace qvr::tool

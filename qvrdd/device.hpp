@@ -1,0 +1,54 @@
+// The device qvrdd talks to: the in-process simulator, or a HART-IP device,
+// and what a host does with it: identify it, send one command, read and
+// write a variable through the command that carries it.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "hart/transport.hpp"
+#include "refhost/host.hpp"
+
+namespace qvr::simulator {
+class Simulator;
+}
+
+namespace qvr::tool {
+
+struct DeviceOptions {
+  std::string device = "sim";  // "sim" or "hart-ip://HOST[:PORT]"
+  bool udp = false;            // HART-IP over UDP instead of TCP
+  std::string dataSet;         // the simulator's start values
+  std::vector<std::string> faults;
+};
+
+class Device {
+ public:
+  explicit Device(const DeviceOptions& options);
+  ~Device();
+  hart::Transport& transport() { return *transport_; }
+
+ private:
+  std::unique_ptr<simulator::Simulator> simulator_;
+  std::unique_ptr<hart::Transport> transport_;
+};
+
+// Sends command 0 to polling address 0 so that the host knows the device's
+// unique address; the result as `send` shows it.
+nlohmann::json identify(refhost::Host& host, hart::Transport& transport);
+
+// Computes the command (by name or number), sends the transaction and
+// stores the reply: request and reply in hex, the response code with its
+// type and text, the device status bits by name, the values stored.
+nlohmann::json send(refhost::Host& host, hart::Transport& transport, const std::string& command,
+                    std::int32_t transaction);
+
+// Reads or writes one variable as a host does: a device parameter through
+// its index in variable_array_val with command 174 or 175 transaction 1, a
+// standard variable through the first read (write) command that carries it.
+nlohmann::json readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable);
+nlohmann::json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable);
+
+}  // namespace qvr::tool
