@@ -7,6 +7,7 @@
 #include "frame/kernel_information.hpp"
 #include "frame/name_index.hpp"
 #include "menus/menus.hpp"
+#include "methods/methods.hpp"
 #include "relations/relations.hpp"
 #include "support/settings.hpp"
 #include "variables/catalogue.hpp"
@@ -162,12 +163,14 @@ Ptr<host::IDDMenu> DataModel::ComputeMenuAttrs(const host::KernelPtr& kernel, co
   return obj;
 }
 
-// Methods have no items in this build: every name is unknown and the object
-// comes back untouched.
 Ptr<host::IDDMethod> DataModel::ComputeMethodAttrs(const host::KernelPtr&, const host::ComponentModelPtr&,
-                                                   const std::string&, Ptr<host::IDDMethod>& obj) {
+                                                   const std::string& name, Ptr<host::IDDMethod>& obj) {
+  const std::string copy = name;
+  if (auto at = position<methods::names>(copy)) methods::writeAttributes(*at, *required(obj, "Obj", copy));
   return obj;
 }
+
+// No method has a validity rule: the host's own flag comes back.
 bool DataModel::ComputeMethodValidity(const host::KernelPtr&, const host::ComponentModelPtr&, const std::string& name,
                                       Ptr<host::IDDMethod>& obj) {
   return required(obj, "Obj", name)->Valid();
@@ -213,8 +216,11 @@ Ptr<host::IDDWriteAsOne> DataModel::ComputeWriteAsOneSpecifier(const host::Kerne
                                                                const std::string&, Ptr<host::IDDWriteAsOne>& obj) {
   return obj;
 }
-void DataModel::ExecuteMethodBody(const host::KernelPtr&, const host::ComponentModelPtr&, const std::string&,
-                                  Ptr<host::IDDItem>&, bool&) {}
+void DataModel::ExecuteMethodBody(const host::KernelPtr& kernel, const host::ComponentModelPtr& model,
+                                  const std::string& name, Ptr<host::IDDItem>& obj, bool& inAbort) {
+  const std::string copy = name;
+  if (auto at = position<methods::names>(copy)) methods::execute(*at, *this, kernel, model, copy, obj, inAbort, factory_);
+}
 
 Ptr<host::IDDObjectCollection> DataModel::GetCompilerAttrs() {
   return required(factory_.NewObjectCollection(), "NewObjectCollection", "GetCompilerAttrs");

@@ -2,6 +2,7 @@
 
 #include "commands/commands.hpp"
 #include "menus/menus.hpp"
+#include "methods/methods.hpp"
 #include "relations/relations.hpp"
 #include "variables/catalogue.hpp"
 
@@ -11,12 +12,7 @@ const std::vector<std::string>& variableNames() { return variables::declarationO
 const std::vector<std::string>& commandNames() { return commands::names(); }
 const std::vector<std::string>& menuNames() { return menus::names(); }
 
-// The method catalogue is not part of this build yet: methods declare
-// nothing.
-const std::vector<std::string>& methodNames() {
-  static const std::vector<std::string> names;
-  return names;
-}
+const std::vector<std::string>& methodNames() { return methods::names(); }
 
 const std::vector<Declared>& relations() {
   static const std::vector<Declared> items = [] {

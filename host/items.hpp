@@ -335,11 +335,21 @@ class IDDUnitRelation {
 
 // ---- methods ----
 
+// Eleven class flags of a method, 0 to 10.
+class IDDMethodClassFlags {
+ public:
+  virtual ~IDDMethodClassFlags() = default;
+  virtual void Flag(std::int32_t index, bool value) = 0;
+};
+
 class IDDMethod {
  public:
   virtual ~IDDMethod() = default;
   virtual void ItemRef(const Ptr<IDDItemRef>& ref) = 0;
   virtual Ptr<IDDItem> AsItem() = 0;
+  virtual void Label(const std::string& text) = 0;
+  virtual void Help(const std::string& text) = 0;
+  virtual Ptr<IDDMethodClassFlags> ClassFlags() = 0;
   virtual void Valid(bool valid) = 0;
   virtual bool Valid() = 0;
 };

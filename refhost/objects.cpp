@@ -384,6 +384,24 @@ Ptr<host::IDDItem> RefMethod::AsItem() {
   base.item->method = shared_from_this();
   return base.item;
 }
+void RefMethodClassFlags::Flag(std::int32_t index, bool value) {
+  rec_.add(on_, "Flag", {index, value});
+  if (index < 0 || index >= static_cast<std::int32_t>(flags_.size()))
+    throw host::HostError("method class flag index out of range: " + std::to_string(index));
+  flags_[static_cast<std::size_t>(index)] = value;
+}
+void RefMethod::Label(const std::string& t) {
+  rec_.add(on(), "Label", {t});
+  label = t;
+}
+void RefMethod::Help(const std::string& t) {
+  rec_.add(on(), "Help", {t});
+  help = t;
+}
+Ptr<host::IDDMethodClassFlags> RefMethod::ClassFlags() {
+  rec_.add(on(), "ClassFlags");
+  return std::make_shared<RefMethodClassFlags>(rec_, "IDDMethodClassFlags " + base.name(), classFlags);
+}
 void RefMethod::Valid(bool v) {
   rec_.add("IDDMethod " + base.name(), "Valid", {v});
   valid = v;

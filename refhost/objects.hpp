@@ -544,11 +544,29 @@ class RefUnitRelation final : public host::IDDUnitRelation, public std::enable_s
   Recorder& rec_;
 };
 
+class RefMethodClassFlags final : public host::IDDMethodClassFlags {
+ public:
+  RefMethodClassFlags(Recorder& r, std::string on, std::array<std::optional<bool>, 11>& flags)
+      : rec_(r), on_(std::move(on)), flags_(flags) {}
+  void Flag(std::int32_t index, bool value) override;
+
+ private:
+  Recorder& rec_;
+  std::string on_;
+  std::array<std::optional<bool>, 11>& flags_;
+};
+
 class RefMethod final : public host::IDDMethod, public std::enable_shared_from_this<RefMethod> {
  public:
   explicit RefMethod(Recorder& r) : rec_(r) {}
   void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
   Ptr<host::IDDItem> AsItem() override;
+  void Label(const std::string& text) override;
+  void Help(const std::string& text) override;
+  Ptr<host::IDDMethodClassFlags> ClassFlags() override;
+  std::string on() const { return "IDDMethod " + base.name(); }
+  std::optional<std::string> label, help;
+  std::array<std::optional<bool>, 11> classFlags{};
   void Valid(bool valid) override;
   bool Valid() override;
   ItemBase base;
