@@ -1,8 +1,9 @@
 // What a host pays to read the device: every indexed parameter (command 174
 // transaction 1) and every table line (transaction 2), one transaction per
 // value as a host sends them, against the simulator in process and over
-// HART-IP on loopback. The codec alone (request built, reply taken, from
-// recorded replies) shows its share of the time.
+// HART-IP on loopback. "CodecOnly" is the host's side without a device (the
+// command computed, the request built, a recorded reply taken); "WireOnly"
+// is the codec alone (request frame built and reply taken).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -121,18 +122,50 @@ void codecOnly(benchmark::State& state, bool table) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(reads.size()));
 }
 
+// The codec's own work: the commands are computed beforehand, the loop only
+// builds the request frames and takes the recorded replies.
+void wireOnly(benchmark::State& state, bool table) {
+  Device d(false);
+  const auto reads = table ? tableReads() : parameterReads(d.host);
+  struct Prepared {
+    host::Ptr<qvr::refhost::RefCommand> command;
+    qvr::hart::Bytes reply;
+  };
+  std::vector<Prepared> prepared;
+  for (const auto& r : reads) {
+    d.host.setValue(r.indexVariable, r.index);
+    auto command = qvr::codec::computeCommand(d.host, kReadIndexParameterName);
+    auto frame = qvr::codec::requestFrame(d.host, *command, r.transaction);
+    prepared.push_back({command, d.transport->exchange(qvr::hart::buildFrame(frame)).value_or(qvr::hart::Bytes{})});
+  }
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      d.host.setValue(reads[i].indexVariable, reads[i].index);
+      auto frame = qvr::codec::requestFrame(d.host, *prepared[i].command, reads[i].transaction);
+      benchmark::DoNotOptimize(qvr::hart::buildFrame(frame));
+      qvr::codec::ExchangeResult result;
+      qvr::codec::takeReply(d.host, *prepared[i].command, reads[i].transaction, frame, prepared[i].reply, result);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(reads.size()));
+}
+
 void BM_ReadParameters_InProcess(benchmark::State& s) { readAll(s, false, false); }
 void BM_ReadParameters_HartIpTcp(benchmark::State& s) { readAll(s, true, false); }
 void BM_ReadParameters_CodecOnly(benchmark::State& s) { codecOnly(s, false); }
+void BM_ReadParameters_WireOnly(benchmark::State& s) { wireOnly(s, false); }
 void BM_ReadTable_InProcess(benchmark::State& s) { readAll(s, false, true); }
 void BM_ReadTable_HartIpTcp(benchmark::State& s) { readAll(s, true, true); }
 void BM_ReadTable_CodecOnly(benchmark::State& s) { codecOnly(s, true); }
+void BM_ReadTable_WireOnly(benchmark::State& s) { wireOnly(s, true); }
 
 BENCHMARK(BM_ReadParameters_InProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadParameters_HartIpTcp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadParameters_CodecOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadParameters_WireOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTable_InProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTable_HartIpTcp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTable_CodecOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTable_WireOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
