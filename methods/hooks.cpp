@@ -1,16 +1,251 @@
-// PLACEHOLDER: empty bodies until this group lands.
+// The configuration changed flag, the restart, and the hooks the host runs
+// around an upload (device -> host) and a download (data set -> device).
+// The download hooks refuse a device in WHG mode or a data set that would
+// lock the device, unlock the device for the transfer and lock it again
+// afterwards; upload and download also carry the linearisation table, which
+// the host's own parameter transfer leaves out.
+#include <algorithm>
+
 #include "methods/bodies.hpp"
+#include "support/settings.hpp"
 
 namespace qvr::methods::bodies {
 
-void Reset_Config_changed_Flag(Execution&) {}
-void Restart_Device(Execution&) {}
-void __QVR__ResetCCFMethod(Execution&) {}
-void __QVR__init_download(Execution&) {}
-void __QVR__init_upload(Execution&) {}
-void __QVR__pre_download(Execution&) {}
-void __QVR__post_download(Execution&) {}
-void __QVR__pre_upload(Execution&) {}
-void __QVR__post_upload(Execution&) {}
+namespace {
+
+constexpr std::int32_t kRead = 174;
+constexpr std::int32_t kWrite = 175;
+constexpr std::int32_t kIndexTransaction = 1;
+constexpr std::int32_t kLineTransaction = 2;
+constexpr std::int32_t kOperationModeTransaction = 3;
+constexpr std::int32_t kAccessCodeTransaction = 4;
+constexpr std::int32_t kResetConfigChangedFlag = 38;
+constexpr std::int32_t kDeviceReset = 42;
+
+constexpr const char* kParameterIndex = "variable_array_index";
+constexpr std::int32_t kOperationCodeIndex = 0;
+constexpr std::int32_t kCommAddressIndex = 13;
+constexpr std::int32_t kOperationModeIndex = 46;
+constexpr std::int32_t kLinearisationIndex = 55;
+
+// Table lines: Lin2index 212 (line 1) to 243 (line 32).
+constexpr const char* kLineIndex = "Lin2index";
+constexpr std::int32_t kFirstLine = 212;
+constexpr std::int32_t kLastLine = 243;
+constexpr std::int32_t lineNumber(std::int32_t lineIndex) { return lineIndex - (kFirstLine - 1); }
+constexpr std::int32_t kManualTableEntry = 241;
+
+constexpr const char* kStatus = "StatusCallback_StdLin";
+constexpr const char* kProgress = "ProgressCallback_StdLin";
+
+// The table editor's phases reported by the hooks.
+enum Status : std::int32_t {
+  kEntryPreUpload = 11,
+  kExitPreUpload = 12,
+  kEntryPostUpload = 13,
+  kExitPostUpload = 14,
+  kEntryPreDownload = 15,
+  kExitPreDownload = 16,
+  kEntryPostDownload = 17,
+  kExitPostDownload = 18,
+  kPreActivate = 19,
+  kPostActivate = 20,
+};
+
+// __QVR__abort_process: the hooks' verdict on the download.
+constexpr const char* kAbortProcess = "__QVR__abort_process";
+constexpr std::int32_t kContinue = 0;
+constexpr std::int32_t kDeviceInWhgMode = 1;
+constexpr std::int32_t kDeviceLocked = 2;
+constexpr std::int32_t kWhgMode = 1;
+
+constexpr const char* kDownloadActive = "DownloadActive";
+
+void status(Execution& x, std::int32_t value) { x.assign(kStatus, value, Width::Int32); }
+void progress(Execution& x, std::int32_t value) { x.assign(kProgress, value, Width::Int32); }
+
+// The hooks' form of the index parameter protocol: the values assigned so
+// far are saved before the exchange.
+bool savedIndexExchange(Execution& x, std::int32_t index, Width width, std::int32_t command) {
+  x.assign(kParameterIndex, index, width);
+  x.save();
+  return x.send(command, kIndexTransaction);
+}
+
+// The table lines move only in the modes in customer unit (0 level,
+// 2 ullage). The mode is read twice, as the host has always seen it.
+bool tableInCustomerUnit(Execution& x) {
+  const std::int32_t first = x.intValue("parLevelUllageMode");
+  const std::int32_t second = x.intValue("parLevelUllageMode");
+  return first == 0 || second == 2;
+}
+
+bool isUnlockingCode(std::int64_t code) {
+  const auto& unlocking = support::accessCodes().user;
+  return std::find(unlocking.begin(), unlocking.end(), code) != unlocking.end();
+}
+
+// After a download: the device gets back the access code it had before and
+// the download is over. On the normal path every exchange makes the abort
+// check. After an abort the download must not end with the device unlocked,
+// so the exchanges go to the context without a check that would cut them
+// short again.
+enum class Path { Normal, AfterAbort };
+
+bool restoreExchange(Execution& x, Path path, std::int32_t command, std::int32_t transaction) {
+  if (path == Path::Normal) return x.send(command, transaction);
+  x.context().SendCommandTrans(command, transaction);
+  return false;
+}
+
+void restoreAccessCode(Execution& x, Path path) {
+  x.assign("parOperationCode_DIAGNOSTIC", x.longValue("parOperationCode_BACKUP"), Width::Int32);  // 5
+  if (restoreExchange(x, path, kWrite, kAccessCodeTransaction)) return;
+  x.assign(kParameterIndex, kOperationCodeIndex, Width::Int32);  // 6: read parOperationCode
+  x.save();
+  if (restoreExchange(x, path, kRead, kIndexTransaction)) return;
+  x.assign(kDownloadActive, 0, Width::Int16);  // 7
+  x.save();
+}
+
+// Post-download step 3: the table written with the device in manual table
+// entry, then the device's linearisation setting put back. False when an
+// exchange ended in abort.
+bool writeTable(Execution& x) {
+  const std::int32_t linearisation = x.intValue("parLinearisation");
+  x.assign("parLinearisation", kManualTableEntry, Width::Int16);
+  if (savedIndexExchange(x, kLinearisationIndex, Width::Int32, kWrite)) return false;
+  for (std::int32_t line = kFirstLine; line <= kLastLine; ++line) {
+    x.assign(kLineIndex, line, Width::Int16);
+    x.save();
+    if (x.send(kWrite, kLineTransaction)) return false;
+    progress(x, lineNumber(line));
+    x.save();
+  }
+  x.assign("parLinearisation", linearisation, Width::Int16);
+  return !savedIndexExchange(x, kLinearisationIndex, Width::Int32, kWrite);
+}
+
+}  // namespace
+
+void Reset_Config_changed_Flag(Execution& x) {
+  if (x.acknowledge("Do you want to reset the 'Config Changed Flag' ?")) return;
+  x.send(kResetConfigChangedFlag);
+}
+
+void Restart_Device(Execution& x) {
+  if (x.acknowledge("Attention !   Device will be restarted !\r\n \r\n \r\n Loss of information possible !")) return;
+  x.send(kDeviceReset);
+}
+
+void __QVR__ResetCCFMethod(Execution& x) {
+  // 1: the buffer for the status bytes is made before the context.
+  auto buffer = x.factory().NewByteBuffer();
+  if (!buffer) throw host::HostError("NewByteBuffer gave no object for '__QVR__ResetCCFMethod'");
+  buffer->Size(3);
+  x.noDeviceHandling(0);  // 2
+  x.responseCodeHandling(0);
+  x.deviceStatusHandling(255, 0);
+  x.extendedStatusHandling(255, 0);
+  if (x.sendWithStatus(kResetConfigChangedFlag, buffer)) return;  // 3
+  const std::int32_t responseCode = buffer->ByteAt(0);            // 4
+  if (responseCode != 0) x.displayResponseStatus(kResetConfigChangedFlag, responseCode);
+}
+
+void __QVR__init_upload(Execution& x) {
+  x.deviceStatusHandling(255, 0);
+  x.responseCodeHandling(0);
+  if (x.readIndexParameter(kCommAddressIndex, Width::Int16)) return;
+  x.save();
+}
+
+void __QVR__pre_upload(Execution& x) {
+  x.deviceStatusHandling(255, 0);  // 1
+  x.responseCodeHandling(0);
+  x.responseCodeHandling(0);
+  x.extendedStatusHandling(255, 0);
+  status(x, kEntryPreUpload);  // 2
+  progress(x, 0);
+  x.save();
+  if (tableInCustomerUnit(x)) {  // 3
+    for (std::int32_t line = kFirstLine; line <= kLastLine; ++line) {
+      x.assign(kLineIndex, line, Width::Int32);
+      x.save();
+      if (x.send(kRead, kLineTransaction)) return;
+      progress(x, lineNumber(line));
+      x.save();
+    }
+  }
+  status(x, kExitPreUpload);  // 4
+  progress(x, 0);
+  x.save();
+}
+
+void __QVR__post_upload(Execution& x) {
+  status(x, kEntryPostUpload);
+  x.save();
+  status(x, kExitPostUpload);
+  x.save();
+}
+
+void __QVR__init_download(Execution& x) {
+  // Every download starts from "Continue": a verdict left over from an
+  // earlier download must not stop this one.
+  x.assign(kAbortProcess, kContinue, Width::Int16);
+  x.save();
+  x.deviceStatusHandling(255, 0);  // 1
+  x.responseCodeHandling(0);
+  if (x.send(kRead, kOperationModeTransaction)) return;          // 2: parOperationMode_DIAGNOSTIC
+  if (x.longValue("parOperationMode_DIAGNOSTIC") == kWhgMode) {  // 3
+    x.assign(kAbortProcess, kDeviceInWhgMode, Width::Int16);
+    x.save();
+  }
+}
+
+void __QVR__pre_download(Execution& x) {
+  x.assign(kDownloadActive, 1, Width::Int16);  // 1
+  x.deviceStatusHandling(255, 0);              // 2
+  x.responseCodeHandling(0);
+  if (x.readIndexParameter(kCommAddressIndex, Width::Int16)) return;  // 3
+  x.save();
+  if (x.send(kRead, kAccessCodeTransaction)) return;  // 4: the device's access code
+  x.assign("parOperationCode_BACKUP", x.longValue("parOperationCode_DIAGNOSTIC"), Width::Int32);  // 5
+  if (savedIndexExchange(x, kOperationModeIndex, Width::Int16, kRead)) return;                    // 6
+  // 7: unlock the device only for a data set that leaves it unlocked.
+  if (isUnlockingCode(x.intValue("parOperationCodeOffP"))) {
+    x.assign("parOperationCode_DIAGNOSTIC", static_cast<std::int32_t>(support::accessCodes().downloadUnlock),
+             Width::Int32);
+    x.send(kWrite, kAccessCodeTransaction);
+  } else {
+    x.assign(kAbortProcess, kDeviceLocked, Width::Int16);
+    x.save();
+  }
+}
+
+void __QVR__post_download(Execution& x) {
+  x.deviceStatusHandling(255, 0);  // 1
+  x.responseCodeHandling(0);
+  x.extendedStatusHandling(255, 0);
+  x.commErrorHandling(1);
+  status(x, kEntryPreDownload);  // 2
+  progress(x, 0);
+  x.save();
+  status(x, kExitPreDownload);
+  x.save();
+  status(x, kEntryPostDownload);
+  x.save();
+  if (tableInCustomerUnit(x) && !writeTable(x)) {  // 3
+    restoreAccessCode(x, Path::AfterAbort);
+    return;
+  }
+  status(x, kPreActivate);  // 4
+  x.save();
+  status(x, kPostActivate);
+  x.save();
+  status(x, kExitPostDownload);
+  progress(x, 0);
+  x.save();
+  restoreAccessCode(x, Path::Normal);  // 5 to 7
+}
 
 }  // namespace qvr::methods::bodies

@@ -1,11 +1,163 @@
-// PLACEHOLDER: empty bodies until this group lands.
+// The linearisation table of 32 lines (level -> volume), moved between the
+// host and the device line by line through the index commands. Both
+// transfers tell the host's table editor their phase (StatusCallback_StdLin)
+// and the number of the line in transfer (ProgressCallback_StdLin), and
+// register an abort method that reports the transfer as invalid.
 #include "methods/bodies.hpp"
 
 namespace qvr::methods::bodies {
 
-void abort_ReadTableFromDevice_StdLin(Execution&) {}
-void ReadTableFromDevice_StdLin(Execution&) {}
-void abort_WriteTableToDevice_StdLin(Execution&) {}
-void WriteTableToDevice_StdLin(Execution&) {}
+namespace {
+
+// Table lines are selected by Lin2index, 212 for line 1 to 243 for line 32;
+// transaction 2 of commands 174 (read) and 175 (write) carries one line.
+constexpr const char* kLineIndex = "Lin2index";
+constexpr std::int32_t kFirstLine = 212;
+constexpr std::int32_t kLastLine = 243;
+constexpr std::int32_t kLineTransaction = 2;
+constexpr std::int32_t kRead = 174;
+constexpr std::int32_t kWrite = 175;
+constexpr std::int32_t kIndexTransaction = 1;
+
+// The number of a table line as the table editor counts it (1 to 32).
+constexpr std::int32_t lineNumber(std::int32_t lineIndex) { return lineIndex - (kFirstLine - 1); }
+
+constexpr const char* kParameterIndex = "variable_array_index";
+constexpr std::int32_t kCustomerUnitIndex = 26;
+constexpr std::int32_t kLinearisationIndex = 55;
+constexpr std::int32_t kLevelUllageModeIndex = 126;
+
+constexpr const char* kStatus = "StatusCallback_StdLin";
+constexpr const char* kProgress = "ProgressCallback_StdLin";
+
+// The table editor's phases reported by the transfers.
+enum Status : std::int32_t {
+  kIdle = 0,
+  kEntryReadTable = 7,
+  kExitReadTable = 8,
+  kEntryWriteTable = 9,
+  kExitWriteTable = 10,
+  kPreActivate = 19,
+  kPostActivate = 20,
+  kInvalid = 21,
+};
+
+// parLinearisation: 241 lets the table be written, 4 switches it on.
+constexpr std::int32_t kManualTableEntry = 241;
+constexpr std::int32_t kTableOn = 4;
+
+// parLevelUllageMode: the modes in distance unit (1 level, 3 ullage) and
+// the same modes in customer unit (0, 2).
+constexpr std::int32_t kLevelInDistanceUnit = 1;
+constexpr std::int32_t kUllageInDistanceUnit = 3;
+constexpr std::int32_t kLevelInCustomerUnit = 0;
+constexpr std::int32_t kUllageInCustomerUnit = 2;
+
+void status(Execution& x, std::int32_t value, Width width) { x.assign(kStatus, value, width); }
+void progress(Execution& x, std::int32_t value, Width width) { x.assign(kProgress, value, width); }
+
+// The write's form of the index parameter protocol: the values assigned so
+// far are saved before the exchange, so that the device gets them.
+bool savedIndexExchange(Execution& x, std::int32_t index, std::int32_t command) {
+  x.assign(kParameterIndex, index, Width::Int16);
+  x.save();
+  return x.send(command, kIndexTransaction);
+}
+
+}  // namespace
+
+void abort_ReadTableFromDevice_StdLin(Execution& x) {
+  status(x, kInvalid, Width::Int32);
+  progress(x, 0, Width::Int32);
+  x.save();
+}
+
+void ReadTableFromDevice_StdLin(Execution& x) {
+  x.assign(kLineIndex, kFirstLine, Width::Int16);  // 1
+  x.commStatusHandling(127, 1);                    // 2
+  x.commErrorHandling(1);
+  x.noDeviceHandling(0);
+  x.deviceStatusHandling(255, 0);
+  progress(x, 0, Width::Int32);  // 3
+  status(x, kIdle, Width::Int32);
+  x.save();
+  status(x, kEntryReadTable, Width::Int32);
+  x.save();
+  x.addAbortMethod("abort_ReadTableFromDevice_StdLin");  // 4
+  // 5: the customer unit the volumes are given in
+  if (x.readIndexParameter(kCustomerUnitIndex, Width::Int16)) return;
+  x.save();
+  for (std::int32_t line = kFirstLine; line <= kLastLine; ++line) {  // 6
+    x.assign(kLineIndex, line, Width::Int16);
+    if (x.send(kRead, kLineTransaction)) return;
+    progress(x, lineNumber(line), Width::Int32);
+    x.save();
+  }
+  status(x, kExitReadTable, Width::Int32);  // 7
+  progress(x, 0, Width::Int32);
+  x.save();
+}
+
+void abort_WriteTableToDevice_StdLin(Execution& x) {
+  status(x, kInvalid, Width::Int16);
+  progress(x, 0, Width::Int16);
+  x.save();
+}
+
+void WriteTableToDevice_StdLin(Execution& x) {
+  x.assign(kLineIndex, kFirstLine, Width::Int16);  // 1
+  x.commStatusHandling(127, 1);                    // 2
+  x.commErrorHandling(1);
+  x.noDeviceHandling(1);
+  x.deviceStatusHandling(255, 0);
+  // 3: the device may change the customer unit when the mode or the
+  // linearisation changes; the host's value is written back in step 12.
+  x.copy("parCustomerUnit_BUFFER", "parCustomerUnit");
+  status(x, kIdle, Width::Int16);  // 4
+  progress(x, 0, Width::Int16);
+  x.save();
+  status(x, kEntryWriteTable, Width::Int16);
+  x.save();
+  x.addAbortMethod("abort_WriteTableToDevice_StdLin");  // 5
+
+  if (savedIndexExchange(x, kLevelUllageModeIndex, kRead)) return;  // 6
+  // 7: the table holds volumes, so a mode in distance unit becomes the same
+  // mode in customer unit.
+  const std::int32_t mode = x.intValue("parLevelUllageMode");
+  if (mode == kLevelInDistanceUnit) x.assign("parLevelUllageMode", kLevelInCustomerUnit, Width::Int16);
+  if (mode == kUllageInDistanceUnit) x.assign("parLevelUllageMode", kUllageInCustomerUnit, Width::Int16);
+  if (savedIndexExchange(x, kLevelUllageModeIndex, kWrite)) return;  // 8
+
+  x.assign("parLinearisation", kManualTableEntry, Width::Int16);  // 9
+  if (savedIndexExchange(x, kLinearisationIndex, kWrite)) return;
+  if (x.send(kRead, kIndexTransaction)) return;               // 10: read back, the index is still 55
+  if (x.intValue("parLinearisation") != kManualTableEntry) {  // 11: the device refused
+    status(x, kInvalid, Width::Int32);
+    x.save();
+    return;
+  }
+
+  x.copy("parCustomerUnit", "parCustomerUnit_BUFFER");  // 12
+  if (savedIndexExchange(x, kCustomerUnitIndex, kWrite)) return;
+
+  for (std::int32_t line = kFirstLine; line <= kLastLine; ++line) {  // 13
+    x.assign(kLineIndex, line, Width::Int16);
+    if (x.send(kWrite, kLineTransaction)) return;
+    progress(x, lineNumber(line), Width::Int16);
+    x.save();
+  }
+
+  status(x, kPreActivate, Width::Int32);  // 14
+  x.save();
+  x.assign("parLinearisation", kTableOn, Width::Int16);
+  if (savedIndexExchange(x, kLinearisationIndex, kWrite)) return;
+
+  status(x, kPostActivate, Width::Int32);  // 15
+  x.save();
+  status(x, kExitWriteTable, Width::Int32);
+  x.save();
+  progress(x, 0, Width::Int32);
+  x.save();
+}
 
 }  // namespace qvr::methods::bodies
