@@ -28,8 +28,8 @@ std::uint8_t commandNumberOf(const refhost::RefCommand& command) {
   return static_cast<std::uint8_t>(*command.number);
 }
 
-std::uint64_t identityValue(const refhost::Host& host, const std::string& name, std::uint64_t limit) {
-  const host::Value value = host.value(name);
+std::uint64_t identityValue(const ValueSource& valueOf, const std::string& name, std::uint64_t limit) {
+  const host::Value value = valueOf(name);
   std::int64_t number = 0;
   if (const auto* i = std::get_if<std::int64_t>(&value)) {
     number = *i;
@@ -98,37 +98,61 @@ const refhost::RefTransaction& transactionOf(const refhost::RefCommand& command,
   throw CodecError("the command has no transaction " + std::to_string(transaction));
 }
 
+namespace {
+ValueSource currentValues(const refhost::Host& host) {
+  return [&host](const std::string& name) { return host.value(name); };
+}
+}  // namespace
+
 hart::Bytes requestData(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction) {
+  return requestData(host, command, transaction, currentValues(host));
+}
+
+hart::Bytes requestData(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
+                        const ValueSource& valueOf) {
   const refhost::RefTransaction& t = transactionOf(command, transaction);
   if (!t.request) return {};
   const std::vector<Field> fields = layoutOf(host, *t.request, "request");
-  hart::Bytes data = encodeFields(fields, [&](const std::string& name) { return host.value(name); });
+  hart::Bytes data = encodeFields(fields, valueOf);
   if (data.size() > hart::kMaxDataBytes)
     throw CodecError("the request needs " + std::to_string(data.size()) + " data bytes, more than a frame carries");
   return data;
 }
 
-hart::UniqueAddress uniqueAddressOf(const refhost::Host& host) {
-  return hart::makeUniqueAddress(static_cast<std::uint8_t>(identityValue(host, "manufacturer_id", 0xFF)),
-                                 static_cast<std::uint8_t>(identityValue(host, "device_type", 0xFF)),
-                                 static_cast<std::uint32_t>(identityValue(host, "device_id", 0xFFFFFF)));
+hart::UniqueAddress uniqueAddressOf(const refhost::Host& host) { return uniqueAddressOf(currentValues(host)); }
+
+hart::UniqueAddress uniqueAddressOf(const ValueSource& valueOf) {
+  return hart::makeUniqueAddress(static_cast<std::uint8_t>(identityValue(valueOf, "manufacturer_id", 0xFF)),
+                                 static_cast<std::uint8_t>(identityValue(valueOf, "device_type", 0xFF)),
+                                 static_cast<std::uint32_t>(identityValue(valueOf, "device_id", 0xFFFFFF)));
 }
 
 hart::Frame requestFrame(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
                          const Addressing& addressing) {
+  return requestFrame(host, command, transaction, currentValues(host), addressing);
+}
+
+hart::Frame requestFrame(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
+                         const ValueSource& valueOf, const Addressing& addressing) {
   const std::uint8_t number = commandNumberOf(command);
   if (addressing.pollingAddress > hart::kPollingAddressMask)
     throw CodecError("polling address " + std::to_string(addressing.pollingAddress) + " is above 63");
-  hart::Bytes data = requestData(host, command, transaction);
+  hart::Bytes data = requestData(host, command, transaction, valueOf);
   hart::Frame frame =
       number == kReadUniqueIdentifier
           ? hart::shortFrame(hart::FrameType::Request, addressing.pollingAddress, number, std::move(data))
-          : hart::longFrame(hart::FrameType::Request, uniqueAddressOf(host), number, std::move(data));
+          : hart::longFrame(hart::FrameType::Request, uniqueAddressOf(valueOf), number, std::move(data));
   frame.primaryMaster = addressing.primaryMaster;
   return frame;
 }
 
 void takeReply(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
+               const hart::Frame& request, std::span<const std::uint8_t> replyFrame, ExchangeResult& result) {
+  readReply(host, command, transaction, request, replyFrame, result);
+  for (const auto& [name, value] : result.stored) host.setValue(name, value);
+}
+
+void readReply(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
                const hart::Frame& request, std::span<const std::uint8_t> replyFrame, ExchangeResult& result) {
   result.ok = false;
   result.stored.clear();
@@ -147,7 +171,6 @@ void takeReply(refhost::Host& host, const refhost::RefCommand& command, std::int
       // The device did not take the request; the rest of the reply means
       // nothing.
       result.communicationErrors = status->communicationErrors;
-      host.setValue("comm_status", std::int64_t{status->communicationErrors});
       result.stored.emplace_back("comm_status", std::int64_t{status->communicationErrors});
       result.error = "the device reported a communication error: " +
                      hart::describeCommunicationErrors(status->communicationErrors);
@@ -168,7 +191,6 @@ void takeReply(refhost::Host& host, const refhost::RefCommand& command, std::int
     } catch (const CodecError& e) {
       throw CodecError(std::string("the reply does not fit the command's description: ") + e.what());
     }
-    for (const auto& [name, value] : values) host.setValue(name, value);
     result.stored = std::move(values);
     result.ok = true;
     result.error.clear();
@@ -179,10 +201,17 @@ void takeReply(refhost::Host& host, const refhost::RefCommand& command, std::int
 
 ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
                         hart::Transport& transport, const Addressing& addressing) {
+  ExchangeResult result = exchange(host, command, transaction, transport, currentValues(host), addressing);
+  for (const auto& [name, value] : result.stored) host.setValue(name, value);
+  return result;
+}
+
+ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
+                        hart::Transport& transport, const ValueSource& valueOf, const Addressing& addressing) {
   ExchangeResult result;
   hart::Frame request;
   try {
-    request = requestFrame(host, command, transaction, addressing);
+    request = requestFrame(host, command, transaction, valueOf, addressing);
     result.request = hart::buildFrame(request);
   } catch (const std::exception& e) {
     result.error = std::string("cannot build the request: ") + e.what();
@@ -198,7 +227,7 @@ ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command,
     result.error = "the device did not answer";
     return result;
   }
-  takeReply(host, command, transaction, request, *result.reply, result);
+  readReply(host, command, transaction, request, *result.reply, result);
   return result;
 }
 

@@ -51,15 +51,22 @@ struct ExchangeResult {
 // The command's transaction with that number; throws CodecError.
 const refhost::RefTransaction& transactionOf(const refhost::RefCommand& command, std::int32_t transaction);
 
-// The request's data bytes from the host's current values; throws CodecError.
+// The request's data bytes from the host's current values, or from the
+// values valueOf gives; throws CodecError.
 hart::Bytes requestData(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction);
+hart::Bytes requestData(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
+                        const ValueSource& valueOf);
 
-// The unique address from the host's current values; throws CodecError.
+// The unique address from the host's current values (or valueOf's); throws
+// CodecError.
 hart::UniqueAddress uniqueAddressOf(const refhost::Host& host);
+hart::UniqueAddress uniqueAddressOf(const ValueSource& valueOf);
 
 // The request frame (short for command 0, long otherwise); throws CodecError.
 hart::Frame requestFrame(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
                          const Addressing& addressing = {});
+hart::Frame requestFrame(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
+                         const ValueSource& valueOf, const Addressing& addressing = {});
 
 // Checks a reply frame against the request it answers and stores the reply
 // items' values in the host. Fills the status and stored parts of result
@@ -67,12 +74,20 @@ hart::Frame requestFrame(refhost::Host& host, const refhost::RefCommand& command
 // understood. A communication error stores its bits in comm_status only.
 void takeReply(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
                const hart::Frame& request, std::span<const std::uint8_t> replyFrame, ExchangeResult& result);
+// The same without storing: the values are in result.stored only.
+void readReply(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
+               const hart::Frame& request, std::span<const std::uint8_t> replyFrame, ExchangeResult& result);
 
 // Builds the request, exchanges it over the transport and takes the reply.
 // Never throws: a bad description, value or reply, or a transport that
 // fails, ends in ok false and error saying what.
 ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
                         hart::Transport& transport, const Addressing& addressing = {});
+// The same with the request built from valueOf (the unique address too) and
+// nothing stored: the caller stores result.stored where its values live (a
+// running method's context).
+ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
+                        hart::Transport& transport, const ValueSource& valueOf, const Addressing& addressing = {});
 
 // ComputeCmdAttrs on a fresh command object, by name or by command number
 // (the first declared command with that number). Needs a host whose data

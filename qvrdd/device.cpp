@@ -5,21 +5,13 @@
 #include <stdexcept>
 
 #include "codec/client.hpp"
-#include "hartip/client.hpp"
-#include "hartip/endpoint.hpp"
-#include "simulator/simulator.hpp"
+#include "session/variables.hpp"
 
 namespace qvr::tool {
 
 namespace {
 
 using nlohmann::json;
-
-constexpr std::int32_t kReadIndexParameter = 174;
-constexpr std::int32_t kWriteIndexParameter = 175;
-constexpr std::int32_t kIndexTransaction = 1;
-constexpr const char* kParameterArray = "variable_array_val";
-constexpr const char* kParameterIndex = "variable_array_index";
 
 std::string hex(const hart::Bytes& bytes) {
   std::string out;
@@ -101,47 +93,15 @@ json exchangeJson(refhost::Host& host, hart::Transport& transport, const std::st
   return resultJson(name, command->number.value_or(-1), transaction, result);
 }
 
-// The index of a device parameter in variable_array_val, if it is one.
-std::optional<std::int32_t> parameterIndex(refhost::Host& host, const std::string& variable) {
-  auto array = host.itemArray(kParameterArray);
-  if (!array) return std::nullopt;
-  host.ensureComputed(array);
-  if (!array->elements) return std::nullopt;
-  for (const auto& e : array->elements->elements)
-    if (e->item == variable) return e->index;
-  return std::nullopt;
-}
-
-// The first command of that operation (0 read, 1 write) whose transaction
-// carries the variable in its reply (read) or request (write).
-std::optional<std::pair<std::string, std::int32_t>> carrier(refhost::Host& host, const std::string& variable,
-                                                            std::int32_t operation) {
-  auto names = host.commandList->entries;
-  for (const auto& entry : names) {
-    auto command = codec::computeCommand(host, entry.name);
-    if (!command || command->operation != operation) continue;
-    for (const auto& t : command->transactions->transactions) {
-      const auto& list = operation == 0 ? t->reply : t->request;
-      if (!list) continue;
-      for (const auto& item : list->items)
-        if (item->itemRef && item->itemRef->name == variable) return std::make_pair(entry.name, t->number.value_or(0));
-    }
-  }
-  return std::nullopt;
+json transferJson(const session::VariableTransfer& t) {
+  json out = resultJson(t.command, t.number, t.transaction, t.result);
+  if (t.index) out["index"] = *t.index;
+  return out;
 }
 
 json throughDevice(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool write) {
-  json out;
-  if (auto index = parameterIndex(host, variable)) {
-    host.setValue(kParameterIndex, std::int64_t{*index});
-    out = exchangeJson(host, transport, std::to_string(write ? kWriteIndexParameter : kReadIndexParameter),
-                       kIndexTransaction);
-    out["index"] = *index;
-  } else if (auto c = carrier(host, variable, write ? 1 : 0)) {
-    out = exchangeJson(host, transport, c->first, c->second);
-  } else {
-    throw std::invalid_argument(std::string("no command ") + (write ? "writes " : "reads ") + variable);
-  }
+  json out = transferJson(write ? session::writeVariable(host, transport, variable)
+                                : session::readVariable(host, transport, variable));
   out["variable"] = variable;
   out["value"] = valueJson(host.value(variable));
   return out;
@@ -149,25 +109,8 @@ json throughDevice(refhost::Host& host, hart::Transport& transport, const std::s
 
 }  // namespace
 
-Device::Device(const DeviceOptions& o) {
-  if (o.device == "sim") {
-    simulator_ = std::make_unique<simulator::Simulator>();
-    if (!o.dataSet.empty()) simulator_->loadDataSetFile(o.dataSet);
-    for (const auto& f : o.faults) simulator_->addFaults(f);
-    transport_ = std::make_unique<hart::InProcessTransport>(*simulator_);
-    return;
-  }
-  if (!o.dataSet.empty() || !o.faults.empty())
-    throw std::invalid_argument("--data-set and --fault are for the simulator (--device sim)");
-  hartip::ClientOptions client;
-  client.protocol = o.udp ? hartip::Protocol::Udp : hartip::Protocol::Tcp;
-  transport_ = std::make_unique<hartip::ClientTransport>(hartip::parseEndpoint(o.device), client);
-}
-
-Device::~Device() = default;
-
 json identify(refhost::Host& host, hart::Transport& transport) {
-  return exchangeJson(host, transport, "read_unique_identifier", 0);
+  return resultJson("read_unique_identifier", 0, 0, session::identify(host, transport));
 }
 
 json send(refhost::Host& host, hart::Transport& transport, const std::string& command, std::int32_t transaction) {

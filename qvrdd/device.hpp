@@ -1,6 +1,6 @@
-// The device qvrdd talks to: the in-process simulator, or a HART-IP device,
-// and what a host does with it: identify it, send one command, read and
-// write a variable through the command that carries it.
+// What qvrdd shows of a host's exchanges with the device: identifying it,
+// sending one command, reading and writing a variable through the command
+// that carries it.
 #pragma once
 
 #include <memory>
@@ -10,30 +10,14 @@
 
 #include "hart/transport.hpp"
 #include "refhost/host.hpp"
-
-namespace qvr::simulator {
-class Simulator;
-}
+#include "session/device.hpp"
 
 namespace qvr::tool {
 
-struct DeviceOptions {
-  std::string device = "sim";  // "sim" or "hart-ip://HOST[:PORT]"
-  bool udp = false;            // HART-IP over UDP instead of TCP
-  std::string dataSet;         // the simulator's start values
-  std::vector<std::string> faults;
-};
-
-class Device {
- public:
-  explicit Device(const DeviceOptions& options);
-  ~Device();
-  hart::Transport& transport() { return *transport_; }
-
- private:
-  std::unique_ptr<simulator::Simulator> simulator_;
-  std::unique_ptr<hart::Transport> transport_;
-};
+// The device and its options are the session's (the simulator in process,
+// HART-IP or none).
+using DeviceOptions = session::DeviceOptions;
+using Device = session::Device;
 
 // Sends command 0 to polling address 0 so that the host knows the device's
 // unique address; the result as `send` shows it.

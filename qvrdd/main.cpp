@@ -2,8 +2,11 @@
 // loads the component library like a host, declares everything into a fresh
 // reference host and prints what the component answers as JSON.
 #include <CLI/CLI.hpp>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
 
 #include "qvrdd/component_library.hpp"
 #include "qvrdd/device.hpp"
@@ -13,6 +16,9 @@
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/langtext.hpp"
+#include "session/data_set.hpp"
+#include "session/exchange.hpp"
+#include "session/run.hpp"
 
 namespace {
 
@@ -48,6 +54,10 @@ struct Options {
   bool validity = false;
   int kind = -1;
   std::string name;
+  std::vector<std::string> answers;
+  int abortAt = 0;  // 0: none
+  bool showCodes = false;
+  std::string dataSetFile;
 };
 
 json pictureJson(const qvr::host::Ptr<qvr::host::Picture>& p) {
@@ -163,6 +173,65 @@ json itemOfKind(const std::string& command, Host& host, qvr::host::IDDDataModel&
       [](const RefRefreshRelation& r) { return refreshRelationJson(r); }, o);
 }
 
+// The device of run, upload and download: identified and attached to the
+// host's method runs. Without a device (--device none) methods run offline.
+void connect(Host& host, qvr::session::Device& device) {
+  if (!device.transport()) return;
+  const auto identified = qvr::session::identify(host, *device.transport());
+  if (!identified.ok) std::cerr << "qvrdd: the device did not identify itself: " << identified.error << "\n";
+  qvr::session::attach(host, *device.transport());
+}
+
+qvr::session::TransferSettings transferSettings(const qvr::tool::ComponentLibrary& library, const Options& o) {
+  auto kernel = library.createKernelInformation();
+  const auto identity = qvr::session::identityFromServerName(kernel->ServerName());
+  if (!identity)
+    throw std::runtime_error("the component's server name does not tell its device: " + kernel->ServerName());
+  return {kernel->StdMenuEntry(1), *identity, o.showCodes};
+}
+
+int methodRun(Host& host, qvr::host::IDDDataModel& model, const Options& o) {
+  qvr::session::RunOptions options;
+  for (const auto& a : o.answers) options.answers.push_back(qvr::session::parseAnswer(a));
+  if (o.abortAt > 0) options.abortAt = o.abortAt;
+  options.showCodes = o.showCodes;
+  options.trace = o.trace;
+  if (!host.method(o.name)) throw UsageError("not a method of this device: " + o.name);
+  qvr::session::Device device(o.device);
+  connect(host, device);
+  const json out = qvr::session::runMethod(host, model, o.name, options);
+  std::cout << out.dump(2) << "\n";
+  return out.contains("error") ? kHostFailure : 0;
+}
+
+int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& model,
+             const qvr::tool::ComponentLibrary& library, const Options& o) {
+  const auto settings = transferSettings(library, o);
+  std::optional<qvr::session::DataSet> set;
+  if (command == "download") {
+    // Checked before anything is sent.
+    std::ifstream in(o.dataSetFile, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + o.dataSetFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    const json parsed = json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded())
+      throw qvr::session::DataSetRefused("data set refused: " + o.dataSetFile + " is not JSON");
+    set = qvr::session::checkDataSet(host, parsed, settings);
+  }
+  qvr::session::Device device(o.device);
+  if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
+  if (!set) {
+    std::cout << qvr::session::upload(host, model, *device.transport(), settings).dump(2) << "\n";
+    return 0;
+  }
+  const json report = qvr::session::download(host, model, *device.transport(), *set, settings);
+  std::cout << report.dump(2) << "\n";
+  if (!report.contains("stopped")) return 0;
+  std::cerr << "qvrdd: download stopped: " << report["stopped"].get<std::string>() << "\n";
+  return kHostFailure;
+}
+
 int run(const std::string& command, const Options& o) {
   qvr::tool::ComponentLibrary library(o.library);
   if (!o.settings.empty() && !library.useSettingsFile(o.settings))
@@ -196,11 +265,17 @@ int run(const std::string& command, const Options& o) {
     else
       std::cout << qvr::tool::menuTreeText(tree);
     return 0;
+  } else if (command == "run") {
+    return methodRun(host, *model, o);
+  } else if (command == "upload" || command == "download") {
+    return transfer(command, host, *model, library, o);
   } else if (command == "send" || command == "read" || command == "write") {
     qvr::tool::Device device(o.device);
-    json identified = qvr::tool::identify(host, device.transport());
+    if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
+    qvr::hart::Transport& transport = *device.transport();
+    json identified = qvr::tool::identify(host, transport);
     if (command == "send") {
-      out = qvr::tool::send(host, device.transport(), o.name, o.transaction);
+      out = qvr::tool::send(host, transport, o.name, o.transaction);
     } else {
       out = json::array();
       for (const auto& n : o.names) {
@@ -210,9 +285,9 @@ int run(const std::string& command, const Options& o) {
           if (!assignment) throw UsageError("malformed '" + n + "': expected VAR=VALUE");
           variable = assignment->first;
           host.setValue(variable, assignment->second);
-          out.push_back(qvr::tool::writeVariable(host, device.transport(), variable));
+          out.push_back(qvr::tool::writeVariable(host, transport, variable));
         } else {
-          out.push_back(qvr::tool::readVariable(host, device.transport(), variable));
+          out.push_back(qvr::tool::readVariable(host, transport, variable));
         }
       }
     }
@@ -236,7 +311,7 @@ int main(int argc, char** argv) {
   Options o;
   app.add_option("--library", o.library, "component library to load");
   app.add_option("--settings", o.settings, "settings file with the access codes");
-  app.add_option("--device", o.device.device, "the device: sim (in process) or hart-ip://HOST[:PORT]");
+  app.add_option("--device", o.device.device, "the device: sim (in process), none or hart-ip://HOST[:PORT]");
   app.add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");
 
   auto addState = [&](CLI::App* sub) {
@@ -307,6 +382,32 @@ int main(int argc, char** argv) {
   write->add_option("ASSIGNMENT", o.names, "VAR=VALUE")->required();
   addState(write);
   addSimulator(write);
+  auto addDevice = [&](CLI::App* sub) {
+    sub->add_option("--device", o.device.device, "the device: sim (in process), none or hart-ip://HOST[:PORT]");
+    sub->add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");
+  };
+  auto* runMethod = app.add_subcommand("run", "run one device method as the host does and show what it did");
+  runMethod->add_option("METHOD", o.name, "method name")->required();
+  runMethod->add_option("--answer", o.answers, "answer to the next prompt: ok or abort (as often as needed)")
+      ->allow_extra_args(false)
+      ->check(CLI::IsMember({"ok", "abort"}));
+  runMethod->add_option("--abort-at", o.abortAt, "exchange or prompt number K (from 1) ends in abort")
+      ->check(CLI::PositiveNumber);
+  runMethod->add_flag("--trace", o.trace, "add every host call in order");
+  runMethod->add_flag("--show-codes", o.showCodes, "show access codes instead of masking them");
+  addState(runMethod);
+  addDevice(runMethod);
+  addSimulator(runMethod);
+  auto* upload = app.add_subcommand("upload", "read the device into a data set (JSON on standard output)");
+  addState(upload);
+  addDevice(upload);
+  addSimulator(upload);
+  auto* download = app.add_subcommand("download", "write a data set into the device");
+  download->add_option("DATASET", o.dataSetFile, "the data set (JSON) to write")->required();
+  download->add_flag("--show-codes", o.showCodes, "show access codes instead of masking them");
+  addState(download);
+  addDevice(download);
+  addSimulator(download);
   auto* dump = app.add_subcommand("dump", "every declared item with its computed attributes");
   addState(dump);
   addDrops(dump);

@@ -9,6 +9,6 @@ target_link_libraries(qvr_tool PUBLIC qvr_refhost)
 
 add_executable(qvrdd ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURRENT_LIST_DIR}/component_library.cpp
                      ${CMAKE_CURRENT_LIST_DIR}/device.cpp ${CMAKE_CURRENT_LIST_DIR}/serve.cpp)
-target_link_libraries(qvrdd PRIVATE qvr_tool qvr_codec qvr_simulator qvr_hartip CLI11::CLI11 ${CMAKE_DL_LIBS})
+target_link_libraries(qvrdd PRIVATE qvr_tool qvr_session CLI11::CLI11 ${CMAKE_DL_LIBS})
 set_target_properties(qvrdd PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(qvrdd QVR9A_0F_0401)

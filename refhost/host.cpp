@@ -35,8 +35,6 @@ class RefErrorLog final : public host::IDDErrorLog {
   Host& h_;
 };
 
-class MethodContext;
-
 class ComponentModel final : public host::IComponentModel {
  public:
   explicit ComponentModel(Host& h)
@@ -57,110 +55,9 @@ class ComponentModel final : public host::IComponentModel {
   Ptr<host::IDDErrorLog> log_;
 };
 
-// A method context over the host's current values: assignments are seen by
-// later reads of the same execution and reach the host's values with
-// SaveValues; exchanges and prompts are recorded and succeed.
-class MethodContext final : public host::IDDMethodContext {
- public:
-  MethodContext(Host& h, std::string method) : h_(h), on_("IDDMethodContext " + std::move(method)) {}
-  std::int16_t IntValue(const std::string& n) override { return static_cast<std::int16_t>(number(n, "IntValue")); }
-  std::int32_t LongValue(const std::string& n) override { return static_cast<std::int32_t>(number(n, "LongValue")); }
-  double FloatValue(const std::string& n) override { return number(n, "FloatValue"); }
-  bool AssignInt(const std::string& n, std::int16_t v) override { return assign("AssignInt", n, std::int64_t{v}); }
-  bool AssignLong(const std::string& n, std::int32_t v) override { return assign("AssignLong", n, std::int64_t{v}); }
-  bool AssignFloat(const std::string& n, double v) override { return assign("AssignFloat", n, v); }
-  bool AssignVariable(const std::string& d, const std::string& s) override {
-    h_.recorder.add(on_, "AssignVariable", {d, s});
-    pending_[d] = current(s);
-    return true;
-  }
-  std::int32_t SaveValues() override {
-    h_.recorder.add(on_, "SaveValues");
-    for (auto& [n, v] : pending_) h_.setValue(n, v);
-    pending_.clear();
-    return 0;
-  }
-  std::int32_t SendCommandTrans(std::int32_t c, std::int32_t t) override {
-    h_.recorder.add(on_, "SendCommandTrans", {c, t});
-    return 0;
-  }
-  std::int32_t SendCommand(std::int32_t c) override {
-    h_.recorder.add(on_, "SendCommand", {c});
-    return 0;
-  }
-  std::int32_t SendWithStatus(std::int32_t c, const Ptr<host::IDDByteBuffer>& b) override {
-    h_.recorder.add(on_, "SendWithStatus", {c});
-    if (b) b->Size(3);
-    return 0;
-  }
-  void DisplayResponseStatus(std::int32_t c, std::int32_t code) override {
-    h_.recorder.add(on_, "DisplayResponseStatus", {c, code});
-  }
-  void SetPromptList(const Ptr<host::IDDObjectCollection>&) override { h_.recorder.add(on_, "SetPromptList"); }
-  std::int32_t Acknowledge(const std::string& prompt, std::int32_t r) override {
-    h_.recorder.add(on_, "Acknowledge", {prompt, r});
-    return 0;
-  }
-  bool AddAbortMethod(const std::string& m) override {
-    h_.recorder.add(on_, "AddAbortMethod", {m});
-    abortMethods_.push_back(m);
-    return true;
-  }
-  bool IsAborted() override {
-    h_.recorder.add(on_, "IsAborted");
-    return false;
-  }
-  std::vector<Ptr<host::IDDItemRef>> AbortMethods() override {
-    h_.recorder.add(on_, "AbortMethods");
-    std::vector<Ptr<host::IDDItemRef>> refs;
-    for (const auto& m : abortMethods_) {
-      auto r = std::make_shared<RefItemRef>(h_.recorder);
-      r->Init(m, host::ItemKind::Method);
-      refs.push_back(r);
-    }
-    return refs;
-  }
-  void SetCommStatusHandling(std::int32_t m, std::int32_t a) override {
-    h_.recorder.add(on_, "SetCommStatusHandling", {m, a});
-  }
-  void SetDeviceStatusHandling(std::int32_t m, std::int32_t a) override {
-    h_.recorder.add(on_, "SetDeviceStatusHandling", {m, a});
-  }
-  void SetExtendedStatusHandling(std::int32_t m, std::int32_t a) override {
-    h_.recorder.add(on_, "SetExtendedStatusHandling", {m, a});
-  }
-  void SetNoDeviceHandling(std::int32_t a) override { h_.recorder.add(on_, "SetNoDeviceHandling", {a}); }
-  void SetCommErrorHandling(std::int32_t a) override { h_.recorder.add(on_, "SetCommErrorHandling", {a}); }
-  void SetResponseCodeHandling(std::int32_t a) override { h_.recorder.add(on_, "SetResponseCodeHandling", {a}); }
-
- private:
-  host::Value current(const std::string& n) const {
-    auto it = pending_.find(n);
-    return it != pending_.end() ? it->second : h_.value(n);
-  }
-  double number(const std::string& n, const char* op) {
-    h_.recorder.add(on_, op, {n});
-    const host::Value v = current(n);
-    if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
-    if (auto* d = std::get_if<double>(&v)) return *d;
-    return 0;
-  }
-  bool assign(const char* op, const std::string& n, host::Value v) {
-    h_.recorder.add(on_, op,
-                    {n, std::holds_alternative<double>(v) ? nlohmann::json(std::get<double>(v))
-                                                          : nlohmann::json(std::get<std::int64_t>(v))});
-    pending_[n] = std::move(v);
-    return true;
-  }
-  Host& h_;
-  std::string on_;
-  std::map<std::string, host::Value> pending_;
-  std::vector<std::string> abortMethods_;
-};
-
 Ptr<host::IDDMethodContext> ComponentModel::GetMethodContext(const Ptr<host::IDDItem>&, const std::string& name) {
   h_.recorder.add("IComponentModel", "GetMethodContext", {name});
-  return std::make_shared<MethodContext>(h_, name);
+  return newMethodContext(h_, name);
 }
 
 class Kernel final : public host::IKernel {
@@ -286,6 +183,8 @@ Host::Host()
 Host::~Host() = default;
 
 host::Value Host::value(const std::string& name) const {
+  if (overlay_)
+    if (auto it = overlay_->find(name); it != overlay_->end()) return it->second;
   auto it = values_.find(name);
   return it == values_.end() ? host::Value(std::int64_t{0}) : it->second;
 }

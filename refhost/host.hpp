@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/component.hpp"
+#include "refhost/method_context.hpp"
 #include "refhost/objects.hpp"
 
 namespace qvr::refhost {
@@ -25,6 +26,28 @@ class Host {
   // Current values: every variable holds 0 until set.
   void setValue(const std::string& name, host::Value value) { values_[name] = std::move(value); }
   host::Value value(const std::string& name) const;
+  // The values set so far, by name.
+  const std::map<std::string, host::Value>& values() const { return values_; }
+
+  // While an Overlay lives, value() answers from its values first: a
+  // running method's assignments not yet saved, seen by everything the
+  // host does for that method's exchange.
+  class Overlay {
+   public:
+    Overlay(Host& host, const std::map<std::string, host::Value>& values) : host_(host), previous_(host.overlay_) {
+      host.overlay_ = &values;
+    }
+    ~Overlay() { host_.overlay_ = previous_; }
+    Overlay(const Overlay&) = delete;
+    Overlay& operator=(const Overlay&) = delete;
+
+   private:
+    Host& host_;
+    const std::map<std::string, host::Value>* previous_;
+  };
+
+  // Running methods: the device, the user's answers and the record.
+  MethodServices methods;
   // GetVariable, GetItemArray, GetCollection and GetMethod give no object
   // for these names.
   std::set<std::string> missing;
@@ -76,6 +99,7 @@ class Host {
 
  private:
   std::map<std::string, host::Value> values_;
+  const std::map<std::string, host::Value>* overlay_ = nullptr;
   std::map<std::string, Ptr<RefVariable>> variables_;
   std::map<std::string, Ptr<RefItemArray>> arrays_;
   std::map<std::string, Ptr<RefCollection>> collections_;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
@@ -140,6 +141,109 @@ TEST(QvrddDevice, ServeAnswersAHartIpClientOnLoopbackAndStopsCleanly) {
     EXPECT_EQ(runJson(device + " read parTankShape")[0]["value"], 2) << protocol;
     EXPECT_EQ(server.stop(), 0) << protocol;
   }
+}
+
+// ---- methods, upload and download ----
+
+json stepsOf(const json& run, const std::string& kind) {
+  json out = json::array();
+  for (const auto& step : run["steps"])
+    if (step["step"] == kind) out.push_back(step);
+  return out;
+}
+
+TEST(QvrddDevice, RunShowsWhatAMethodDid) {
+  const json aborted = runJson("run ReadTableFromDevice_StdLin --abort-at 3");
+  EXPECT_TRUE(aborted["aborted"]);
+  EXPECT_EQ(aborted["abortMethods"], json({"abort_ReadTableFromDevice_StdLin"}));
+  EXPECT_EQ(stepsOf(aborted, "exchange").size(), 3u);
+  EXPECT_EQ(aborted["changed"]["StatusCallback_StdLin"]["after"], 21);
+
+  const json declined = runJson("run Restart_Device --answer abort");
+  ASSERT_EQ(stepsOf(declined, "prompt").size(), 1u);
+  EXPECT_EQ(stepsOf(declined, "prompt")[0]["answer"], "abort");
+  EXPECT_EQ(stepsOf(declined, "exchange").size(), 0u);
+
+  const json offline = runJson("run method_reread_Reset --device none");
+  EXPECT_EQ(stepsOf(offline, "exchange")[0]["result"], "no device");
+
+  const json traced = runJson("run setIsOnline --trace");
+  EXPECT_EQ(traced["changed"]["IsOnline"]["after"], 1);
+  std::size_t contextCalls = 0;
+  for (const auto& call : traced["trace"]) contextCalls += call["on"] == "IDDMethodContext setIsOnline";
+  EXPECT_EQ(contextCalls, 2u) << traced["trace"].dump();  // AssignInt, SaveValues
+
+  EXPECT_EQ(run(kTool + " run NoSuchMethod").exitCode, 2);
+  EXPECT_EQ(run(kTool + " run Restart_Device --answer maybe").exitCode, 2);
+}
+
+// The pre-download hook unlocks the device with 517 (02 05 on the wire).
+TEST(QvrddDevice, RunMasksAccessCodesUnlessAskedToShowThem) {
+  const std::string command = "run __QVR__pre_download --set parOperationCodeOffP=517 --trace";
+  const std::string masked = runJson(command).dump();
+  EXPECT_EQ(masked.find("517"), std::string::npos);
+  EXPECT_EQ(masked.find("0205"), std::string::npos);
+  EXPECT_NE(masked.find("\"parOperationCode_DIAGNOSTIC\":\"***\""), std::string::npos);
+  const std::string shown = runJson(command + " --show-codes").dump();
+  EXPECT_NE(shown.find("517"), std::string::npos);
+  EXPECT_NE(shown.find("0205"), std::string::npos);
+}
+
+std::string writeTemp(const std::string& name, const json& content) {
+  const auto path = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(path) << content.dump(2);
+  return path.string();
+}
+
+TEST(QvrddDevice, UploadAndDownloadCarryADataSetBetweenDevices) {
+  // The in-process simulator with a configuration of its own is the source.
+  const std::string configured = writeTemp(
+      "qvrdd_configured", {{"values",
+                            {{"parLevelUllageMode", 0},
+                             {"tag", "TANK-9"},
+                             {"parTankShape", 3},
+                             {"parCustomerUnit", 57},
+                             {"parTubeDiameter", 66.6},
+                             {"parOutputDamping", 12.34}}},
+                           {"table", {{{"level", 0.3}, {"volume", 1.7}}, {{"level", 5.55}, {"volume", 66.6}}}}});
+  const json uploaded = runJson("upload --set parOperationCodeOffP=517 --data-set " + configured);
+  EXPECT_EQ(uploaded["format"], "QVR data set");
+  EXPECT_EQ(uploaded["table"][1]["level"], static_cast<double>(5.55f));
+  const std::string dataSet = writeTemp("qvrdd_data_set", uploaded);
+
+  // A served device with factory values takes it and gives it back.
+  Server server("");
+  ASSERT_FALSE(server.port().empty());
+  const std::string device = "--device hart-ip://127.0.0.1:" + server.port() + " ";
+  const json report = runJson(device + "download " + dataSet);
+  EXPECT_FALSE(report.contains("stopped")) << report.dump();
+  EXPECT_EQ(report["refused"], json::array());
+  EXPECT_EQ(runJson(device + "upload --set parOperationCodeOffP=517"), uploaded);
+
+  // A data set that keeps the device locked stops the download with the
+  // hook's reason.
+  json locked = uploaded;
+  locked["values"]["parOperationCodeOffP"]["value"] = 0;
+  const auto stopped = run(kTool + " " + device + "download " + writeTemp("qvrdd_locked", locked));
+  EXPECT_EQ(stopped.exitCode, 1);
+  EXPECT_NE(stopped.err.find("download stopped: Download aborted, device is locked."), std::string::npos)
+      << stopped.err;
+  EXPECT_TRUE(json::parse(stopped.out).contains("stopped"));
+  EXPECT_EQ(server.stop(), 0);
+
+  // A data set that does not fit is refused before any connection is made
+  // (nothing listens on port 1).
+  json future = uploaded;
+  future["version"] = 2;
+  const auto refused = run(kTool + " --device hart-ip://127.0.0.1:1 download " + writeTemp("qvrdd_future", future));
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("data set format version 2 is unknown"), std::string::npos) << refused.err;
+  EXPECT_TRUE(refused.out.empty());
+
+  EXPECT_EQ(run(kTool + " upload --device none").exitCode, 2);
+  for (const auto* name : {"qvrdd_configured", "qvrdd_data_set", "qvrdd_locked", "qvrdd_future"})
+    std::filesystem::remove(std::filesystem::temp_directory_path() /
+                            (std::string(name) + "_" + std::to_string(::getpid()) + ".json"));
 }
 
 }  // namespace

@@ -1,0 +1,502 @@
+#include "session/data_set.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "codec/client.hpp"
+#include "refhost/langtext.hpp"
+#include "session/device.hpp"
+#include "session/exchange.hpp"
+#include "session/report.hpp"
+#include "session/run.hpp"
+#include "session/variables.hpp"
+
+namespace qvr::session {
+
+namespace {
+
+using nlohmann::json;
+
+// The table editor's item arrays: element 212 + k is table line k + 1.
+constexpr const char* kLevelArray = "XValue_00_00_com";
+constexpr const char* kVolumeArray = "YValue_00_00_com";
+constexpr std::int32_t kFirstLineIndex = 212;
+
+constexpr const char* kAbortProcess = "__QVR__abort_process";
+constexpr const char* kAccessCode = "parOperationCode";
+constexpr std::size_t kHostSideClass = 12;
+constexpr std::int32_t kReadOnlyQualifier = 1;
+constexpr std::size_t kWriteFlag = 0;
+
+constexpr const char* kInitUpload = "__QVR__init_upload";
+constexpr const char* kPreUpload = "__QVR__pre_upload";
+constexpr const char* kPostUpload = "__QVR__post_upload";
+constexpr const char* kInitDownload = "__QVR__init_download";
+constexpr const char* kPreDownload = "__QVR__pre_download";
+constexpr const char* kPostDownload = "__QVR__post_download";
+
+// ---- what the description says ----
+
+struct TypeName {
+  std::int32_t code;
+  const char* name;
+};
+constexpr TypeName kTypeNames[] = {{0, "float"},          {2, "integer"}, {3, "unsigned"}, {4, "enumerated"},
+                                   {5, "bit-enumerated"}, {6, "index"},   {8, "text"},     {11, "date"}};
+
+std::string typeName(std::int32_t code) {
+  for (const auto& t : kTypeNames)
+    if (t.code == code) return t.name;
+  return "type " + std::to_string(code);
+}
+
+// The variable's attributes as the component computes them now, quietly.
+host::Ptr<refhost::RefVariable> computed(refhost::Host& host, const std::string& name) {
+  auto var = host.variable(name);
+  if (!var || !host.model()) return var;
+  refhost::Recorder::Pause pause(host.recorder);
+  var->computed = true;
+  host::Ptr<host::IDDVariable> obj = var;
+  host.model()->ComputeVarAttrs(host.kernel(), host.componentModel(), name, obj);
+  return var;
+}
+
+bool hostSide(const refhost::RefVariable& var) { return var.classFlags[kHostSideClass].value_or(false); }
+
+std::int32_t typeCodeOf(const refhost::RefVariable& var) {
+  if (!var.type || !var.type->typeCode) throw TransferError(var.name() + " has no type");
+  return *var.type->typeCode;
+}
+
+struct MenuEntry {
+  std::string variable;
+  bool readOnly = false;
+};
+
+// The variables of the upload menu, each once, in menu order.
+std::vector<MenuEntry> uploadEntries(refhost::Host& host, const std::string& menu) {
+  if (!host.model() || !host.menu(menu)) throw TransferError("no upload menu '" + menu + "' in the description");
+  refhost::Recorder::Pause pause(host.recorder);
+  const std::size_t logged = host.errors.size();
+  auto computedMenu = std::make_shared<refhost::RefMenu>(host.recorder);
+  host::Ptr<host::IDDMenu> obj = computedMenu;
+  host.model()->ComputeMenuAttrs(host.kernel(), host.componentModel(), menu, obj);
+  host.errors.resize(logged);
+  std::vector<MenuEntry> entries;
+  std::set<std::string> seen;
+  if (computedMenu->items)
+    for (const auto& item : computedMenu->items->items) {
+      if (!item || !item->itemRef || item->itemRef->kind != host::ItemKind::Variable) continue;
+      if (!seen.insert(item->itemRef->name).second) continue;
+      auto q = item->qualifiers.find(kReadOnlyQualifier);
+      entries.push_back({item->itemRef->name, q != item->qualifiers.end() && q->second});
+    }
+  return entries;
+}
+
+// The variables of the 32 table lines: level and volume.
+std::vector<std::pair<std::string, std::string>> tableVariables(refhost::Host& host) {
+  auto elements = [&](const char* name) {
+    std::map<std::int32_t, std::string> out;
+    auto array = host.itemArray(name);
+    if (!array) return out;
+    host.ensureComputed(array);
+    if (array->elements)
+      for (const auto& e : array->elements->elements) out[e->index] = e->item;
+    return out;
+  };
+  const auto levels = elements(kLevelArray), volumes = elements(kVolumeArray);
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (std::size_t k = 0; k < kTableLines; ++k) {
+    const auto index = kFirstLineIndex + static_cast<std::int32_t>(k);
+    if (!levels.count(index) || !volumes.count(index))
+      throw TransferError("the description has no table line " + std::to_string(k + 1));
+    lines.emplace_back(levels.at(index), volumes.at(index));
+  }
+  return lines;
+}
+
+std::set<std::string> tableNames(const std::vector<std::pair<std::string, std::string>>& lines) {
+  std::set<std::string> names;
+  for (const auto& [level, volume] : lines) names.insert({level, volume});
+  return names;
+}
+
+std::int64_t integerValue(const host::Value& v) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+  if (const auto* d = std::get_if<double>(&v)) return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : -1;
+  return -1;
+}
+
+// The device as the host knows it after command 0.
+Identity identityOf(const refhost::Host& host) {
+  return {integerValue(host.value("manufacturer_id")), integerValue(host.value("device_type")),
+          integerValue(host.value("transmitter_revision"))};
+}
+
+json identityJson(const Identity& id, std::int64_t deviceId) {
+  return {{"manufacturer_id", id.manufacturerId},
+          {"device_type", id.deviceType},
+          {"device_revision", id.deviceRevision},
+          {"device_id", deviceId}};
+}
+
+// ---- values in a data set ----
+
+json floatJson(double d) {
+  if (std::isnan(d)) return "nan";
+  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+  return d;
+}
+
+std::optional<double> floatFrom(const json& j) {
+  if (j.is_number()) return j.get<double>();
+  if (j == "nan") return std::numeric_limits<double>::quiet_NaN();
+  if (j == "inf") return std::numeric_limits<double>::infinity();
+  if (j == "-inf") return -std::numeric_limits<double>::infinity();
+  return std::nullopt;
+}
+
+// A value as the variable's type writes it into a data set. A value that
+// was never set shows as the type's zero.
+json dataSetValue(const refhost::RefVariable& var, const host::Value& v) {
+  const std::int32_t code = typeCodeOf(var);
+  const auto* i = std::get_if<std::int64_t>(&v);
+  const auto* d = std::get_if<double>(&v);
+  const auto* s = std::get_if<std::string>(&v);
+  if (code == 0) return floatJson(d ? *d : i ? static_cast<double>(*i) : 0.0);
+  if (code == 8) return s ? *s : std::string();
+  if (code == 11) {
+    if (s) return *s;
+    // The host's number form of a date (day, month, year - 1900 in three
+    // bytes) as text.
+    const std::int64_t raw = i ? *i : 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(1900 + (raw & 0xFF)),
+                  static_cast<int>((raw >> 8) & 0xFF), static_cast<int>((raw >> 16) & 0xFF));
+    return std::string(text);
+  }
+  if (i) return *i;
+  if (d && std::isfinite(*d) && std::trunc(*d) == *d) return static_cast<std::int64_t>(*d);
+  return valueJson(v);
+}
+
+[[noreturn]] void refuse(const std::string& why) { throw DataSetRefused("data set refused: " + why); }
+
+// The value a data set entry gives, checked against the variable's type on
+// the wire.
+host::Value checkedValue(const std::string& name, const refhost::RefVariable& var, const json& entry) {
+  if (!entry.is_object() || !entry.contains("type") || !entry.contains("value"))
+    refuse(name + ": an entry is {\"type\", \"value\"}");
+  const std::int32_t code = typeCodeOf(var);
+  if (entry["type"] != typeName(code))
+    refuse(name + " has the type " + typeName(code) + ", the data set gives " + entry["type"].dump());
+  const json& j = entry["value"];
+  host::Value value;
+  if (code == 0) {
+    const auto d = floatFrom(j);
+    if (!d) refuse(name + " cannot hold " + j.dump() + ": not a number");
+    value = *d;
+  } else if (code == 8 || code == 11) {
+    if (!j.is_string()) refuse(name + " cannot hold " + j.dump() + ": not a text");
+    value = j.get<std::string>();
+  } else {
+    if (!j.is_number_integer() ||
+        (j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()))
+      refuse(name + " cannot hold " + j.dump() + ": not a whole number");
+    value = j.get<std::int64_t>();
+  }
+  try {
+    const codec::Field field = codec::variableField(name, code, var.type->size.value_or(0));
+    codec::encodeFields(std::vector<codec::Field>{field}, [&](const std::string&) { return value; });
+  } catch (const std::exception& e) {
+    refuse(name + " cannot hold " + j.dump() + ": " + e.what());
+  }
+  return value;
+}
+
+double tableValue(const json& line, const char* key, std::size_t number) {
+  const std::string where = "table line " + std::to_string(number) + " ";
+  if (!line.is_object() || !line.contains(key)) refuse(where + "has no \"" + key + "\"");
+  const auto d = floatFrom(line[key]);
+  if (!d) refuse(where + key + " " + line[key].dump() + " is not a number");
+  if (std::isfinite(*d) && std::fabs(*d) > std::numeric_limits<float>::max())
+    refuse(where + key + " " + line[key].dump() + " is beyond single precision");
+  return *d;
+}
+
+std::int64_t identityField(const json& device, const char* key) {
+  if (!device.contains(key) || !device[key].is_number_integer())
+    refuse("\"device\" has no whole number \"" + std::string(key) + "\"");
+  return device[key].get<std::int64_t>();
+}
+
+// ---- exchanges ----
+
+bool refused(const codec::ExchangeResult& r) {
+  return r.ok && r.responseCode != 0 && (!r.responseType || refhost::isErrorType(*r.responseType));
+}
+
+json transferJson(const VariableTransfer& t, bool showCodes) {
+  json out = {{"variable", t.variable},
+              {"command", t.command},
+              {"number", t.number},
+              {"transaction", t.transaction},
+              {"request", frameHex(t.result.request, t.requestFields, showCodes)}};
+  if (t.index) out["index"] = *t.index;
+  out["reply"] = t.result.reply ? json(frameHex(*t.result.reply, t.replyFields, showCodes)) : json(nullptr);
+  if (t.result.ok) {
+    json code = {{"code", t.result.responseCode}};
+    if (t.result.responseType) {
+      code["type"] = *t.result.responseType;
+      code["description"] = refhost::chooseSegment(t.result.responseDescription, "en");
+    }
+    out["responseCode"] = code;
+  } else {
+    out["error"] = t.result.error;
+  }
+  return out;
+}
+
+// Runs a hook as the host runs any method; returns the run's report.
+json hook(refhost::Host& host, host::IDDDataModel& model, const char* name, bool showCodes) {
+  RunOptions options;
+  options.showCodes = showCodes;
+  return runMethod(host, model, name, options);
+}
+
+// Why a hook's run ended in abort: its last failed exchange or prompt.
+std::string abortReason(const json& run) {
+  std::string why = std::string(run["method"].get<std::string>()) + " ended in abort";
+  for (const auto& step : run["steps"])
+    if (step.value("aborts", false) || step.value("answer", "") == "abort")
+      return why + " (" + (step.contains("error") ? step["error"].get<std::string>() : step.dump()) + ")";
+  return why;
+}
+
+// The text of __QVR__abort_process's value, as its enumeration gives it.
+std::string abortProcessText(refhost::Host& host, std::int64_t value) {
+  if (auto var = computed(host, kAbortProcess); var && var->type)
+    for (const auto& [v, entry] : var->type->enumEntries)
+      if (v == value && entry && entry->description) return refhost::chooseSegment(*entry->description, "en");
+  return std::string(kAbortProcess) + " is " + std::to_string(value);
+}
+
+// The unit variables of the unit relations: written first, so that the
+// device takes the other values in the data set's units.
+std::set<std::string> unitVariables(refhost::Host& host) {
+  std::set<std::string> units;
+  refhost::Recorder::Pause pause(host.recorder);
+  for (const auto& entry : host.relationList->entries) {
+    if (entry.kind != host::ItemKind::UnitRelation || !host.unitRelation(entry.name)) continue;
+    auto relation = std::make_shared<refhost::RefUnitRelation>(host.recorder);
+    host::Ptr<host::IDDUnitRelation> obj = relation;
+    host.model()->ComputeUnitSpecifier(host.kernel(), host.componentModel(), entry.name, obj);
+    if (relation->unitVariable) units.insert(relation->unitVariable->name);
+  }
+  return units;
+}
+
+void identifyDevice(refhost::Host& host, hart::Transport& transport) {
+  const auto id = identify(host, transport);
+  if (!id.ok) throw TransferError("the device did not identify itself: " + id.error);
+}
+
+}  // namespace
+
+std::string describe(const Identity& id) {
+  return "manufacturer " + std::to_string(id.manufacturerId) + ", device type " + std::to_string(id.deviceType) +
+         ", device revision " + std::to_string(id.deviceRevision);
+}
+
+std::optional<Identity> identityFromServerName(const std::string& serverName) {
+  unsigned maker = 0, type = 0, revision = 0, ddRevision = 0;
+  char tail = 0;
+  if (std::sscanf(serverName.c_str(), "QVR%2x_%2x_%2x%2x%c", &maker, &type, &revision, &ddRevision, &tail) < 4)
+    return std::nullopt;
+  return Identity{static_cast<std::int64_t>(maker), static_cast<std::int64_t>(type),
+                  static_cast<std::int64_t>(revision)};
+}
+
+json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
+            const TransferSettings& settings) {
+  identifyDevice(host, transport);
+  const Identity device = identityOf(host);
+  if (!(device == settings.description))
+    throw TransferError("the device is " + describe(device) + ", the description is for " +
+                        describe(settings.description));
+  attach(host, transport);
+  auto run = [&](const char* name) {
+    const json r = hook(host, model, name, settings.showCodes);
+    if (r["aborted"] || r.contains("error"))
+      throw TransferError(r.contains("error") ? std::string(name) + ": " + r["error"].get<std::string>()
+                                              : abortReason(r));
+  };
+  run(kInitUpload);
+  const auto entries = uploadEntries(host, settings.uploadMenu);
+  const auto lines = tableVariables(host);
+  const auto table = tableNames(lines);
+  for (const auto& entry : entries) {
+    if (table.count(entry.variable)) continue;  // the pre-upload hook reads the table
+    auto var = computed(host, entry.variable);
+    if (!var) throw TransferError("the upload menu names " + entry.variable + ", which is not a declared variable");
+    if (hostSide(*var)) continue;
+    const VariableTransfer t = readVariable(host, transport, entry.variable);
+    if (!t.result.ok || refused(t.result))
+      throw TransferError(
+          "reading " + entry.variable + ": " +
+          (t.result.ok ? "the device answered " + std::to_string(t.result.responseCode) : t.result.error));
+  }
+  run(kPreUpload);
+  run(kPostUpload);
+
+  json values = json::object();
+  for (const auto& entry : entries) {
+    if (table.count(entry.variable)) continue;
+    auto var = computed(host, entry.variable);
+    values[entry.variable] = {{"type", typeName(typeCodeOf(*var))},
+                              {"value", dataSetValue(*var, host.value(entry.variable))}};
+  }
+  json tableJson = json::array();
+  for (const auto& [level, volume] : lines) {
+    auto levelVar = computed(host, level), volumeVar = computed(host, volume);
+    tableJson.push_back({{"level", dataSetValue(*levelVar, host.value(level))},
+                         {"volume", dataSetValue(*volumeVar, host.value(volume))}});
+  }
+  return {{"format", kDataSetFormat},
+          {"version", kDataSetVersion},
+          {"device", identityJson(device, integerValue(host.value("device_id")))},
+          {"values", values},
+          {"table", tableJson}};
+}
+
+DataSet checkDataSet(refhost::Host& host, const json& set, const TransferSettings& settings) {
+  if (!set.is_object()) refuse("a data set is a JSON object");
+  if (!set.contains("format") || set["format"] != kDataSetFormat)
+    refuse("not a data set (\"format\" is not \"" + std::string(kDataSetFormat) + "\")");
+  if (!set.contains("version") || set["version"] != kDataSetVersion)
+    refuse("data set format version " + (set.contains("version") ? set["version"].dump() : std::string("(none)")) +
+           " is unknown; this host reads version " + std::to_string(kDataSetVersion));
+  if (!set.contains("device") || !set["device"].is_object()) refuse("no \"device\"");
+  DataSet out;
+  const json& device = set["device"];
+  out.device = {identityField(device, "manufacturer_id"), identityField(device, "device_type"),
+                identityField(device, "device_revision")};
+  out.deviceId = identityField(device, "device_id");
+  if (!(out.device == settings.description))
+    refuse("it belongs to another device (" + describe(out.device) + "), the description is for " +
+           describe(settings.description));
+
+  if (!set.contains("values") || !set["values"].is_object()) refuse("no \"values\"");
+  const auto entries = uploadEntries(host, settings.uploadMenu);
+  const auto lines = tableVariables(host);
+  const auto table = tableNames(lines);
+  std::set<std::string> carried;
+  for (const auto& entry : entries)
+    if (!table.count(entry.variable)) carried.insert(entry.variable);
+  const json& values = set["values"];
+  for (const auto& [name, entry] : values.items())
+    if (!carried.count(name)) refuse(name + " is not a variable of a data set (" + settings.uploadMenu + ")");
+  for (const auto& entry : entries) {
+    if (!values.contains(entry.variable)) continue;
+    auto var = computed(host, entry.variable);
+    out.values.emplace_back(entry.variable, checkedValue(entry.variable, *var, values[entry.variable]));
+  }
+
+  if (!set.contains("table") || !set["table"].is_array() || set["table"].size() != kTableLines)
+    refuse("\"table\" must hold " + std::to_string(kTableLines) + " lines");
+  for (std::size_t k = 0; k < kTableLines; ++k)
+    out.table.push_back({tableValue(set["table"][k], "level", k + 1), tableValue(set["table"][k], "volume", k + 1)});
+  return out;
+}
+
+json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport, const DataSet& set,
+              const TransferSettings& settings) {
+  json report = {{"device", identityJson(set.device, set.deviceId)},
+                 {"hooks", json::array()},
+                 {"reads", json::array()},
+                 {"writes", json::array()},
+                 {"refused", json::array()}};
+  // The data set's values become the host's; then command 0 makes the
+  // device's own identity the host's again, so that requests reach it.
+  for (const auto& [name, value] : set.values) host.setValue(name, value);
+  const auto lines = tableVariables(host);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    host.setValue(lines[k].first, set.table[k].level);
+    host.setValue(lines[k].second, set.table[k].volume);
+  }
+  identifyDevice(host, transport);
+  if (const Identity device = identityOf(host); !(device == set.device))
+    throw DataSetRefused("data set refused: it belongs to " + describe(set.device) + ", the device is " +
+                         describe(device));
+  attach(host, transport);
+
+  auto runHook = [&](const char* name) {
+    const json r = hook(host, model, name, settings.showCodes);
+    report["hooks"].push_back(r);
+    if (r.contains("error"))
+      report["stopped"] = std::string(name) + ": " + r["error"].get<std::string>();
+    else if (r["aborted"])
+      report["stopped"] = abortReason(r);
+    return !report.contains("stopped");
+  };
+  auto verdict = [&] {
+    const std::int64_t reason = integerValue(host.value(kAbortProcess));
+    if (reason != 0) report["stopped"] = abortProcessText(host, reason);
+    return reason == 0;
+  };
+  if (!runHook(kInitDownload) || !verdict() || !runHook(kPreDownload) || !verdict()) return report;
+
+  // The pre-download hook changed the device's access code; the write rules
+  // the component computes follow the code the device now has.
+  const VariableTransfer code = readVariable(host, transport, kAccessCode);
+  report["reads"].push_back(transferJson(code, settings.showCodes));
+
+  const auto entries = uploadEntries(host, settings.uploadMenu);
+  const auto table = tableNames(lines);
+  const auto units = unitVariables(host);
+  std::map<std::string, bool> readOnly;
+  for (const auto& e : entries) readOnly[e.variable] = e.readOnly;
+  std::vector<std::string> order;
+  for (const bool unitsFirst : {true, false})
+    for (const auto& [name, value] : set.values)
+      if (units.count(name) == (unitsFirst ? 1u : 0u)) order.push_back(name);
+
+  // A value the device refuses may depend on another one written later (a
+  // customer unit on the level mode): what the device refused is tried
+  // again as long as a pass gets further.
+  std::vector<std::string> writable;
+  for (const auto& name : order) {
+    if (table.count(name) || readOnly[name]) continue;
+    auto var = computed(host, name);
+    // A variable whose handling the component leaves to the host is
+    // readable and writable.
+    if (!var || hostSide(*var) || !var->handling[kWriteFlag].value_or(true)) continue;
+    if (parameterIndex(host, name) || carrier(host, name, true)) writable.push_back(name);
+  }
+  std::vector<std::string> refusedNames;
+  for (std::vector<std::string> pass = writable; !pass.empty(); pass = refusedNames) {
+    std::set<std::pair<std::string, std::int32_t>> sent;  // commands that write several variables at once
+    refusedNames.clear();
+    for (const auto& name : pass) {
+      const auto via = parameterIndex(host, name) ? std::nullopt : carrier(host, name, true);
+      if (via && !sent.insert(*via).second) continue;
+      const VariableTransfer t = writeVariable(host, transport, name);
+      report["writes"].push_back(transferJson(t, settings.showCodes));
+      if (!t.result.reply) {
+        report["stopped"] = "the device did not answer writing " + name;
+        return report;
+      }
+      if (!t.result.ok || refused(t.result)) refusedNames.push_back(name);
+    }
+    if (refusedNames.size() == pass.size()) break;
+  }
+  for (const auto& name : refusedNames) report["refused"].push_back(name);
+  runHook(kPostDownload);
+  return report;
+}
+
+}  // namespace qvr::session

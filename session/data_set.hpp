@@ -1,0 +1,109 @@
+// Upload and download of a data set, as a configuration host offers them
+// around the component's hooks.
+//
+// Upload: identify the device, run __QVR__init_upload, read every variable
+// of the upload menu that the device carries, run __QVR__pre_upload (it
+// reads the linearisation table) and __QVR__post_upload, and write the
+// data set. Download: check the data set against the description (nothing
+// is sent for a data set that fails), identify the device, run
+// __QVR__init_download and __QVR__pre_download (each may stop the download
+// through __QVR__abort_process), write every writable parameter of the set
+// through its command and run __QVR__post_download (it writes the table and
+// locks the device again).
+//
+// The data set (JSON):
+//   {"format": "QVR data set", "version": 1,
+//    "device": {"manufacturer_id", "device_type", "device_revision", "device_id"},
+//    "values": {name: {"type", "value"}, ...},
+//    "table": [{"level", "volume"} x 32]}
+// Values are those of the upload menu's variables except the table lines,
+// by name; the type is the variable's ("float", "integer", "unsigned",
+// "enumerated", "bit-enumerated", "index", "text", "date"). A float is a
+// JSON number (a single-precision value reads back bit for bit) or "nan",
+// "inf", "-inf"; a text is a string; a date "YYYY-MM-DD". Variables the
+// device does not carry (held by the host: the data set's access code
+// parOperationCodeOffP among them) have the host's current values.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hart/transport.hpp"
+#include "host/component.hpp"
+#include "refhost/host.hpp"
+
+namespace qvr::session {
+
+inline constexpr const char* kDataSetFormat = "QVR data set";
+inline constexpr int kDataSetVersion = 1;
+inline constexpr std::size_t kTableLines = 32;
+
+// Which kind of device: a data set belongs to one, a description describes
+// one, a device is one.
+struct Identity {
+  std::int64_t manufacturerId = 0;
+  std::int64_t deviceType = 0;
+  std::int64_t deviceRevision = 0;
+  bool operator==(const Identity&) const = default;
+};
+std::string describe(const Identity& identity);
+
+// The identity a component's server name carries: "QVR9A_0F_0401.dll" is
+// manufacturer 0x9A, device type 0x0F, device revision 04 (then the
+// description's own revision). Nothing for another form.
+std::optional<Identity> identityFromServerName(const std::string& serverName);
+
+// What upload and download need besides host, model and device.
+struct TransferSettings {
+  std::string uploadMenu;  // the menu of standard menu entry 1
+  Identity description;    // the device the component describes
+  bool showCodes = false;  // access codes in clear in the download report
+};
+
+// The transfer could not be done; the message says why.
+class TransferError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// The data set does not fit the description or the device.
+class DataSetRefused : public TransferError {
+ public:
+  using TransferError::TransferError;
+};
+
+struct TableLine {
+  double level = 0;
+  double volume = 0;
+};
+
+// A data set that passed the checks.
+struct DataSet {
+  Identity device;
+  std::int64_t deviceId = 0;
+  refhost::Values values;        // in the upload menu's order
+  std::vector<TableLine> table;  // 32 lines
+};
+
+// Reads the device into a data set. The host's Init operations were done
+// with model. Throws TransferError when the device is not the described one,
+// a hook ends in abort or a variable cannot be read.
+nlohmann::json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
+                      const TransferSettings& settings);
+
+// Checks a data set: format and version, the device it belongs to, every
+// value against its variable's type. Sends nothing; throws DataSetRefused.
+DataSet checkDataSet(refhost::Host& host, const nlohmann::json& dataSet, const TransferSettings& settings);
+
+// Writes the data set into the device. Returns the report:
+//   {"device", "hooks": [run reports], "writes": [...], "refused": [names],
+//    "stopped"?: why the download ended early (the text of
+//    __QVR__abort_process, a hook's abort, a device that stopped answering)}
+// Throws DataSetRefused when the device is another than the data set's.
+nlohmann::json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
+                        const DataSet& dataSet, const TransferSettings& settings);
+
+}  // namespace qvr::session

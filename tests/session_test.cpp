@@ -1,0 +1,382 @@
+// A host session over the component and the simulated device: methods run
+// as the host runs them (exchanges, prompts, aborts, masking), and upload
+// and download of a data set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "session/data_set.hpp"
+#include "session/device.hpp"
+#include "session/exchange.hpp"
+#include "session/report.hpp"
+#include "session/run.hpp"
+#include "simulator/simulator.hpp"
+#include "support/fixture.hpp"
+
+namespace {
+
+namespace host = qvr::host;
+namespace session = qvr::session;
+using nlohmann::json;
+
+// The component over a fresh host, attached to a simulator of its own.
+struct Session {
+  explicit Session(const json& start = json::object()) : sim(start), transport(sim) {
+    session::identify(c.host, transport);
+    session::attach(c.host, transport);
+  }
+  json run(const std::string& method, session::RunOptions options = {}) {
+    return session::runMethod(c.host, c.model(), method, options);
+  }
+  host::Value value(const std::string& name) const { return c.host.value(name); }
+
+  qvr::testing::Component c;
+  qvr::simulator::Simulator sim;
+  qvr::hart::InProcessTransport transport;
+};
+
+json exchanges(const json& run) {
+  json out = json::array();
+  for (const auto& s : run["steps"])
+    if (s["step"] == "exchange") out.push_back(s);
+  return out;
+}
+
+double asReal(const host::Value& v) {
+  if (const auto* d = std::get_if<double>(&v)) return *d;
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
+  return std::nan("");
+}
+
+std::string line(const char* kind, int k) { return std::string(kind) + std::to_string(k); }
+constexpr const char* kLevel = "LEInputLevelManual_1_";
+constexpr const char* kVolume = "LE_InputVolume_1_";
+
+// A table within the device's bounds, with values that single precision
+// cannot hold exactly.
+double levelAt(int k) { return 0.1 + 0.45 * k; }
+json tableOf(int lines) {
+  json table = json::array();
+  for (int k = 0; k < lines; ++k) table.push_back({{"level", levelAt(k)}, {"volume", 3.1 * k}});
+  return table;
+}
+
+TEST(Session, SendCommandWithoutTransactionTakesTransactionOneWhereThereAreSeveral) {
+  Session s;
+  s.c.set("parStartMappingRecord", std::int64_t{1});
+  const json reread = exchanges(s.run("post_read_parStartMappingRecord"));
+  ASSERT_EQ(reread.size(), 1u);
+  EXPECT_EQ(reread[0]["command"], 174);
+  EXPECT_EQ(reread[0]["transaction"], 1);
+  EXPECT_TRUE(reread[0]["values"].contains("parActualError")) << reread.dump();
+
+  // A command with one transaction uses it.
+  s.sim.loadDataSet({{"status", {{"configurationChanged", true}}}});
+  const json reset = exchanges(s.run("Reset_Config_changed_Flag"));
+  ASSERT_EQ(reset.size(), 1u);
+  EXPECT_EQ(reset[0]["command"], 38);
+  EXPECT_EQ(reset[0]["transaction"], 0);
+  EXPECT_FALSE(s.sim.configurationChanged());
+}
+
+TEST(Session, TableReadTakesEveryLineBitForBit) {
+  Session s(json{{"table", tableOf(32)}, {"values", {{"parCustomerUnit", 57}}}});
+  const json run = s.run("ReadTableFromDevice_StdLin");
+  EXPECT_FALSE(run["aborted"]);
+  const json sent = exchanges(run);
+  ASSERT_EQ(sent.size(), 33u);
+  for (int k = 0; k < 32; ++k) {
+    const auto [level, volume] = s.sim.tableLine(k + 1);
+    EXPECT_EQ(asReal(s.value(line(kLevel, k))), level) << k;
+    EXPECT_EQ(asReal(s.value(line(kVolume, k))), volume) << k;
+    // Lin2index goes out before it is saved: each request names its line.
+    char index[5];
+    std::snprintf(index, sizeof index, "%04X", 212 + k);
+    const std::string request = sent[k + 1]["request"];
+    EXPECT_EQ(request.substr(request.size() - 6, 4), index) << k;
+  }
+  EXPECT_EQ(s.value("parCustomerUnit"), host::Value(std::int64_t{57}));
+  EXPECT_EQ(s.value("StatusCallback_StdLin"), host::Value(std::int64_t{8}));
+  EXPECT_EQ(s.value("ProgressCallback_StdLin"), host::Value(std::int64_t{0}));
+}
+
+TEST(Session, TableReadAbortedAtLineFiveKeepsTheLinesBefore) {
+  Session s(json{{"table", tableOf(32)}});
+  session::RunOptions options;
+  options.abortAt = 6;  // 1 reads the customer unit, 2 to 5 lines 1 to 4
+  const json run = s.run("ReadTableFromDevice_StdLin", options);
+  EXPECT_TRUE(run["aborted"]);
+  EXPECT_EQ(run["abortMethods"], json({"abort_ReadTableFromDevice_StdLin"}));
+  for (int k = 0; k < 32; ++k)
+    EXPECT_EQ(asReal(s.value(line(kLevel, k))), k < 4 ? s.sim.tableLine(k + 1).first : 0.0) << k;
+  EXPECT_EQ(s.value("StatusCallback_StdLin"), host::Value(std::int64_t{21}));
+  EXPECT_EQ(s.value("ProgressCallback_StdLin"), host::Value(std::int64_t{0}));
+  EXPECT_EQ(exchanges(run).back()["result"], "cancelled");
+}
+
+// The read aborts on communication failures and leaves a missing device to
+// the host (SetNoDeviceHandling(0)); the write aborts on both.
+TEST(Session, TableTransfersAbortOnTheFailuresTheirHandlingNames) {
+  struct Case {
+    const char* method;
+    const char* fault;
+    bool aborts;
+  };
+  const Case cases[] = {
+      {"ReadTableFromDevice_StdLin", "comm-error:174", true},  {"ReadTableFromDevice_StdLin", "silent:174", false},
+      {"ReadTableFromDevice_StdLin", "response:174=2", false}, {"ReadTableFromDevice_StdLin", "status:174=0xFF", false},
+      {"WriteTableToDevice_StdLin", "silent:175", true},       {"WriteTableToDevice_StdLin", "comm-error:*", true},
+  };
+  for (const auto& c : cases) {
+    Session s(json{{"values", {{"parOperationCode", 517}, {"parLevelUllageMode", 0}}}});
+    s.sim.addFaults(c.fault);
+    const json run = s.run(c.method);
+    EXPECT_EQ(run["aborted"], c.aborts) << c.method << " " << c.fault;
+    EXPECT_EQ(run["abortMethods"].size(), c.aborts ? 1u : 0u) << c.method << " " << c.fault;
+  }
+}
+
+TEST(Session, TableWriteSwitchesModeAndWritesEveryLine) {
+  Session s(json{{"values", {{"parOperationCode", 517}, {"parLevelUllageMode", 3}}}});
+  for (int k = 0; k < 32; ++k) {
+    s.c.set(line(kLevel, k), 0.5 * k);
+    s.c.set(line(kVolume, k), 3.0 * k);
+  }
+  s.c.set("parCustomerUnit", std::int64_t{57});
+  const json run = s.run("WriteTableToDevice_StdLin");
+  EXPECT_FALSE(run["aborted"]) << run["steps"].dump();
+  EXPECT_EQ(s.sim.value("parLevelUllageMode"), host::Value(std::int64_t{2}));
+  EXPECT_EQ(s.sim.value("parLinearisation"), host::Value(std::int64_t{4}));
+  for (int k = 0; k < 32; ++k) EXPECT_EQ(s.sim.tableLine(k + 1), std::make_pair(0.5 * k, 3.0 * k)) << k;
+  EXPECT_EQ(s.value("StatusCallback_StdLin"), host::Value(std::int64_t{10}));
+
+  // A locked device keeps its table: the switch to manual entry is refused.
+  Session locked;
+  locked.c.set(line(kLevel, 0), 3.0);
+  locked.run("WriteTableToDevice_StdLin");
+  EXPECT_EQ(locked.sim.tableLine(1).first, 0.0);
+  EXPECT_EQ(locked.value("StatusCallback_StdLin"), host::Value(std::int64_t{21}));
+}
+
+TEST(Session, PromptsAnswerTheScriptAndResponseStatusShowsTheText) {
+  for (const auto answer : {session::parseAnswer("ok"), session::parseAnswer("abort")}) {
+    Session s;
+    session::RunOptions options;
+    options.answers = {answer};
+    const json run = s.run("Restart_Device", options);
+    ASSERT_GE(run["steps"].size(), 2u);
+    EXPECT_EQ(run["steps"][1]["step"], "prompt");
+    EXPECT_EQ(run["steps"][1]["text"].get<std::string>().rfind("Attention !", 0), 0u);
+    EXPECT_EQ(s.sim.restarts(), answer == qvr::refhost::Answer::Ok ? 1u : 0u);
+    EXPECT_EQ(run["aborted"], answer == qvr::refhost::Answer::Abort);
+  }
+  EXPECT_THROW(session::parseAnswer("yes"), std::invalid_argument);
+
+  for (const bool refused : {false, true}) {
+    Session s;
+    if (refused) s.sim.addFaults("response:38=6");
+    const json run = s.run("__QVR__ResetCCFMethod");
+    json shown = json::array();
+    for (const auto& step : run["steps"])
+      if (step["step"] == "response status") shown.push_back(step);
+    ASSERT_EQ(shown.size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_EQ(shown[0]["code"], 6);
+      EXPECT_EQ(shown[0]["text"], "Field device specific error");
+    }
+  }
+}
+
+TEST(Session, AccessCodesAreMaskedUnlessShown) {
+  for (const bool show : {false, true}) {
+    Session s;
+    s.c.set("parOperationCodeOffP", std::int64_t{517});
+    session::RunOptions options;
+    options.showCodes = show;
+    options.trace = true;
+    const json run = s.run("__QVR__pre_download", options);
+    const json masked = show ? json(517) : json("***");
+    bool assigned = false, unlocked = false, traced = false;
+    for (const auto& step : run["steps"]) {
+      if (step["step"] == "assign" && step["variable"] == "parOperationCode_DIAGNOSTIC") {
+        EXPECT_EQ(step["value"], masked);
+        assigned = true;
+      }
+      if (step["step"] == "exchange" && step["command"] == 175) {
+        const std::string request = step["request"];
+        // 517 is 02 05 on the wire.
+        EXPECT_EQ(request.find("0205") != std::string::npos, show) << request;
+        EXPECT_EQ(request.find("**") != std::string::npos, !show) << request;
+        EXPECT_EQ(step["values"]["parOperationCode_DIAGNOSTIC"], masked);
+        unlocked = true;
+      }
+    }
+    for (const auto& call : run["trace"])
+      if (call["op"] == "AssignLong" && call["args"][0] == "parOperationCode_DIAGNOSTIC") {
+        EXPECT_EQ(call["args"][1], masked);
+        traced = true;
+      }
+    EXPECT_TRUE(assigned && unlocked && traced) << run.dump();
+    EXPECT_EQ(run["changed"]["parOperationCode_DIAGNOSTIC"]["after"], masked);
+  }
+}
+
+TEST(Session, UnknownMethodsAndHostFailures) {
+  Session s;
+  EXPECT_THROW(s.run("restart_device"), std::invalid_argument);
+  s.c.set("parStartMappingRecord", std::string("text"));
+  const json run = s.run("post_read_parStartMappingRecord");
+  EXPECT_EQ(run["error"], "parStartMappingRecord holds text, not a number");
+}
+
+TEST(Session, WithoutADeviceEveryExchangeFindsNone) {
+  Session s;
+  session::detach(s.c.host);
+  const json run = s.run("method_reread_Reset");
+  EXPECT_EQ(exchanges(run)[0]["result"], "no device");
+  EXPECT_FALSE(run["aborted"]);      // no device is not an abort unless the method asks
+  EXPECT_EQ(s.sim.exchanges(), 1u);  // command 0 only
+}
+
+// ---- data sets ----
+
+session::TransferSettings settings() {
+  std::unique_ptr<host::IKernelInformation> kernel(QVR_CreateKernelInformation());
+  const auto identity = session::identityFromServerName(kernel->ServerName());
+  EXPECT_TRUE(identity);
+  return {kernel->StdMenuEntry(1), identity.value_or(session::Identity{}), false};
+}
+
+// A device that differs from the factory in many settings and holds a table.
+json configuredDevice() {
+  return {{"values",
+           {{"parLevelUllageMode", 2},
+            {"tag", "TANK-7"},
+            {"descriptor", "NORTH FARM"},
+            {"message", "FILLED WITH WATER"},
+            {"date", "2023-05-01"},
+            {"parTankShape", 2},
+            {"parEmptyCalibration", 15.123},
+            {"parOutputDamping", 7.7},
+            {"parLinearisation", 4},
+            {"parCustomerUnit", 57},
+            {"parMaxVolume", 100}}},
+          {"table", tableOf(32)}};
+}
+
+json uploadFrom(qvr::simulator::Simulator& sim, std::int64_t storedCode = 517) {
+  qvr::testing::Component c;
+  c.set("parOperationCodeOffP", storedCode);  // the host's own value goes into the data set
+  qvr::hart::InProcessTransport transport(sim);
+  return session::upload(c.host, c.model(), transport, settings());
+}
+
+json downloadTo(qvr::simulator::Simulator& sim, const json& dataSet) {
+  qvr::testing::Component c;
+  const auto set = session::checkDataSet(c.host, dataSet, settings());
+  qvr::hart::InProcessTransport transport(sim);
+  json report = session::download(c.host, c.model(), transport, set, settings());
+  report["DownloadActive"] = session::shownValue("DownloadActive", c.host.value("DownloadActive"), true);
+  return report;
+}
+
+TEST(Session, DownloadThenUploadGivesBackTheSameDataSet) {
+  qvr::simulator::Simulator configured(configuredDevice());
+  const json uploaded = uploadFrom(configured);
+  EXPECT_EQ(uploaded["device"],
+            json({{"manufacturer_id", 154}, {"device_type", 15}, {"device_revision", 4}, {"device_id", 1234567}}));
+  EXPECT_EQ(uploaded["values"]["parEmptyCalibration"],
+            json({{"type", "float"}, {"value", static_cast<double>(15.123f)}}));
+  EXPECT_EQ(uploaded["values"]["tag"], json({{"type", "text"}, {"value", "TANK-7"}}));
+  EXPECT_EQ(uploaded["values"]["date"], json({{"type", "date"}, {"value", "2023-05-01"}}));
+  ASSERT_EQ(uploaded["table"].size(), 32u);
+  EXPECT_EQ(uploaded["table"][3]["level"], static_cast<double>(static_cast<float>(levelAt(3))));
+  // Written and read back as text, floats stay the same bits.
+  const json text = json::parse(uploaded.dump());
+  EXPECT_EQ(text, uploaded);
+
+  qvr::simulator::Simulator factory;
+  const json report = downloadTo(factory, text);
+  EXPECT_FALSE(report.contains("stopped")) << report["stopped"];
+  EXPECT_EQ(report["refused"], json::array());
+  EXPECT_EQ(report["DownloadActive"], 0);
+  EXPECT_EQ(factory.value("parOperationCode"), host::Value(std::int64_t{0}));  // locked again
+  EXPECT_EQ(uploadFrom(factory), uploaded);
+}
+
+TEST(Session, DownloadStopsWithTheTextOfAbortProcess) {
+  qvr::simulator::Simulator configured(configuredDevice());
+  struct Case {
+    const char* what;
+    std::int64_t storedCode;
+    json device;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"locked", 0, json::object(), "Download aborted, device is locked. "},
+      {"WHG mode", 517, {{"values", {{"parOperationMode", 1}}}}, "Download aborted, device is in WHG Mode."},
+  };
+  for (const auto& c : cases) {
+    qvr::simulator::Simulator sim(c.device);
+    const json report = downloadTo(sim, uploadFrom(configured, c.storedCode));
+    EXPECT_EQ(report["stopped"], c.text) << c.what;
+    EXPECT_EQ(report["writes"], json::array()) << c.what;
+    EXPECT_NE(sim.value("parTankShape"), host::Value(std::int64_t{2})) << c.what;
+  }
+}
+
+TEST(Session, DataSetsThatDoNotFitAreRefused) {
+  qvr::simulator::Simulator configured(configuredDevice());
+  const json good = uploadFrom(configured);
+  using Change = std::function<void(json&)>;
+  struct Case {
+    Change change;
+    const char* says;
+  };
+  const Case cases[] = {
+      {[](json& d) { d.erase("format"); }, "not a data set"},
+      {[](json& d) { d["version"] = 2; }, "version 2 is unknown"},
+      {[](json& d) { d["device"]["device_type"] = 16; }, "another device"},
+      {[](json& d) { d["device"]["manufacturer_id"] = "154"; }, "manufacturer_id"},
+      {[](json& d) {
+         d["values"]["noSuchVariable"] = {{"type", "float"}, {"value", 1}};
+       },
+       "noSuchVariable is not"},
+      {[](json& d) { d["values"]["parTankShape"]["type"] = "float"; }, "parTankShape has the type enumerated"},
+      {[](json& d) { d["values"]["parTankShape"] = 2; }, "parTankShape: an entry is"},
+      {[](json& d) { d["values"]["parTankShape"]["value"] = 2.5; }, "parTankShape cannot hold 2.5"},
+      {[](json& d) { d["values"]["parTankShape"]["value"] = 256; }, "parTankShape cannot hold 256"},
+      {[](json& d) { d["values"]["parOperationCodeOffP"]["value"] = 70000; }, "parOperationCodeOffP cannot hold"},
+      {[](json& d) { d["values"]["parOperationCodeOffP"]["value"] = -1; }, "parOperationCodeOffP cannot hold"},
+      {[](json& d) { d["values"]["tag"]["value"] = "TOO LONG TAG"; }, "tag cannot hold"},
+      {[](json& d) { d["values"]["tag"]["value"] = "T~"; }, "tag cannot hold"},
+      {[](json& d) { d["values"]["date"]["value"] = "1st of May"; }, "date cannot hold"},
+      {[](json& d) { d["values"]["parEmptyCalibration"]["value"] = 1e39; }, "parEmptyCalibration cannot hold"},
+      {[](json& d) { d["values"]["parEmptyCalibration"]["value"] = "high"; }, "parEmptyCalibration cannot hold"},
+      {[](json& d) { d["table"].erase(31); }, "32 lines"},
+      {[](json& d) { d["table"][4]["volume"] = "full"; }, "table line 5 volume"},
+  };
+  qvr::testing::Component c;
+  for (const auto& k : cases) {
+    json changed = good;
+    k.change(changed);
+    try {
+      session::checkDataSet(c.host, changed, settings());
+      ADD_FAILURE() << "accepted: " << k.says;
+    } catch (const session::DataSetRefused& e) {
+      EXPECT_NE(std::string(e.what()).find(k.says), std::string::npos) << e.what();
+    }
+  }
+  // What the description's types accept passes: the special floats too.
+  json special = good;
+  special["values"]["parEmptyCalibration"]["value"] = "nan";
+  special["table"][0]["level"] = "-inf";
+  EXPECT_NO_THROW(session::checkDataSet(c.host, special, settings()));
+  EXPECT_FALSE(session::identityFromServerName("OTHER.dll"));
+}
+
+}  // namespace
