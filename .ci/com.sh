@@ -2,8 +2,10 @@
 # CI for the Windows COM server: installs mingw-w64 and Wine, builds both
 # DLLs (x64 and x86) through the native build with WITH_COM_SERVER=ON, and
 # proves them under Wine: the test host program's checks must report
-# "N passed, 0 failed" for each architecture, and its JSON dump through COM
-# must equal `qvrdd dump` byte for byte for several states of the host.
+# "N passed, 0 failed" for each architecture, its JSON dump through COM
+# must equal `qvrdd dump` byte for byte for several states of the host, and
+# device methods run through COM against the simulator must print what
+# `qvrdd run` prints, host calls included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -59,6 +61,28 @@ states=(
   "--drop-member var_collection_level_1:DIGITAL_VALUE --drop-element format_table:0"
 )
 
+# Method runs (one per line; --trace is added to each): the table read,
+# also cut short so that its abort method runs; the table write into a
+# device unlocked by the data set; the three download hooks with states
+# that let them through (the data set's access code unlocks, the device
+# takes the table in a level mode in customer unit); the status buffer and
+# a prompt answered with abort. @unlocked stands for the data set below.
+runs=(
+  "ReadTableFromDevice_StdLin"
+  "ReadTableFromDevice_StdLin --abort-at 5"
+  "WriteTableToDevice_StdLin --data-set @unlocked --set parCustomerUnit=45"
+  "__QVR__init_download"
+  "__QVR__pre_download --set parOperationCodeOffP=517"
+  "__QVR__post_download --data-set @unlocked --set parLevelUllageMode=0 --set parOperationCode_BACKUP=0"
+  "__QVR__ResetCCFMethod --fault response:38=16"
+  "Reset_Config_changed_Flag --answer abort"
+)
+# The simulator's start values for the runs, where both programs read them.
+dataSetDir=$WINEPREFIX/drive_c/qvrcom
+mkdir -p "$dataSetDir"
+echo '{"values": {"parOperationCode": 517, "parLevelUllageMode": 0}}' >"$dataSetDir/unlocked.json"
+dataSetWindows='C:\qvrcom\unlocked.json'
+
 for pair in x64:x86_64 x86:i686; do
   name=${pair%%:*}
   arch=${pair#*:}
@@ -84,6 +108,23 @@ for pair in x64:x86_64 x86:i686; do
       echo "identical ($(wc -c <"$bdir/com/expected.json") bytes): ${state:-no values set}"
     else
       fail "$name dump differs: ${state:-no values set}"
+      diff "$bdir/com/expected.json" "$bdir/com/actual.json" | head -20 || true
+    fi
+  done
+
+  echo "== $name: method runs through COM against qvrdd run"
+  for run in "${runs[@]}"; do
+    read -r -a native <<<"${run//@unlocked/$dataSetDir/unlocked.json} --trace"
+    read -r -a windows <<<"${run//@unlocked/$dataSetWindows} --trace"
+    code=0
+    "$bdir/qvrdd" run "${native[@]}" >"$bdir/com/expected.json" || code=$?
+    wine "$program" run "${windows[@]}" 2>/dev/null | tr -d '\r' >"$bdir/com/actual.json" || true
+    if ((code != 0)); then
+      fail "qvrdd run $run (exit $code)"
+    elif [[ -s $bdir/com/expected.json ]] && cmp -s "$bdir/com/expected.json" "$bdir/com/actual.json"; then
+      echo "identical ($(wc -c <"$bdir/com/expected.json") bytes): run $run"
+    else
+      fail "$name run differs: $run"
       diff "$bdir/com/expected.json" "$bdir/com/actual.json" | head -20 || true
     fi
   done

@@ -37,6 +37,7 @@ Ptr<host::IDDResponseCodeList> wrap(::IDDResponseCodeList* p);
 Ptr<host::IDDMenuItem> wrap(::IDDMenuItem* p);
 Ptr<host::IDDMenuItemList> wrap(::IDDMenuItemList* p);
 Ptr<host::IDDRelationItemList> wrap(::IDDRelationItemList* p);
+Ptr<host::IDDMethodClassFlags> wrap(::IDDMethodClassFlags* p);
 
 // Calls a COM getter with an interface out parameter and wraps the result.
 template <class R, class I, class F>
@@ -48,8 +49,11 @@ auto fetch(I* self, F f) {
   return wrap(owned.get());
 }
 
+// Checks a call with a boolean out parameter and reads it. The value goes
+// by reference: it must be read after the call, and the order in which
+// arguments are evaluated is unspecified.
 template <class I>
-bool fetchBool(I* self, HRESULT hr, VARIANT_BOOL value) {
+bool fetchBool(I* self, HRESULT hr, const VARIANT_BOOL& value) {
   check(hr, self);
   return fromVariantBool(value);
 }
@@ -457,9 +461,18 @@ class UnitRelationAdapter final : public ItemKindAdapter<host::IDDUnitRelation, 
 
 // ---- methods ----
 
+class MethodClassFlagsAdapter final : public host::IDDMethodClassFlags, public Held<::IDDMethodClassFlags> {
+ public:
+  using Held::Held;
+  void Flag(std::int32_t index, bool value) override { call(p_->put_Flag(index, toVariantBool(value))); }
+};
+
 class MethodAdapter final : public ItemKindAdapter<host::IDDMethod, ::IDDMethod> {
  public:
   using ItemKindAdapter::ItemKindAdapter;
+  void Label(const std::string& text) override { call(p_->put_Label(Bstr(text))); }
+  void Help(const std::string& text) override { call(p_->put_Help(Bstr(text))); }
+  Ptr<host::IDDMethodClassFlags> ClassFlags() override;
   void Valid(bool valid) override { call(p_->put_Valid(toVariantBool(valid))); }
   bool Valid() override {
     VARIANT_BOOL v = VARIANT_FALSE;
@@ -664,6 +677,7 @@ Ptr<host::IDDResponseCodeList> wrap(::IDDResponseCodeList* p) { return adapt<Res
 Ptr<host::IDDMenuItem> wrap(::IDDMenuItem* p) { return adapt<MenuItemAdapter>(p); }
 Ptr<host::IDDMenuItemList> wrap(::IDDMenuItemList* p) { return adapt<MenuItemListAdapter>(p); }
 Ptr<host::IDDRelationItemList> wrap(::IDDRelationItemList* p) { return adapt<RelationItemListAdapter>(p); }
+Ptr<host::IDDMethodClassFlags> wrap(::IDDMethodClassFlags* p) { return adapt<MethodClassFlagsAdapter>(p); }
 
 Ptr<host::IDDEnumEntry> VariableTypeAdapter::EnumEntry(std::int32_t value) {
   return fetch<::IDDEnumEntry>(com(), [&](::IDDEnumEntry** o) { return p_->get_EnumEntry(value, o); });
@@ -673,6 +687,9 @@ Ptr<host::IDDIndexValueList> VariableTypeAdapter::IndexValues() {
 }
 Ptr<host::IDDClassFlags> VariableAdapter::ClassFlags() {
   return fetch<::IDDClassFlags>(com(), [&](::IDDClassFlags** o) { return p_->get_ClassFlags(o); });
+}
+Ptr<host::IDDMethodClassFlags> MethodAdapter::ClassFlags() {
+  return fetch<::IDDMethodClassFlags>(com(), [&](::IDDMethodClassFlags** o) { return p_->get_ClassFlags(o); });
 }
 Ptr<host::IDDVariableType> VariableAdapter::Type() {
   return fetch<::IDDVariableType>(com(), [&](::IDDVariableType** o) { return p_->get_Type(o); });

@@ -1,5 +1,6 @@
 #include "com/wintest/checks.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -14,7 +15,7 @@
 #include "com/common/guid.hpp"
 #include "com/common/text.hpp"
 #include "com/wintest/host_servers.hpp"
-#include "qvrdd/values.hpp"
+#include "com/wintest/server_in_use.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 
@@ -82,24 +83,6 @@ bool regKeyExists(const std::wstring& key) {
   if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
   RegCloseKey(h);
   return true;
-}
-
-DWORD runProgram(std::wstring commandLine) {
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return 0xFFFFFFFF;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 0xFFFFFFFF;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return code;
-}
-
-DWORD regsvr32(const std::wstring& dll, bool unregister) {
-  return runProgram(std::wstring(L"regsvr32.exe /s ") + (unregister ? L"/u " : L"") + L"\"" + dll + L"\"");
 }
 
 std::wstring folderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
@@ -782,6 +765,26 @@ void checkComputedThrough(const char* operation, host::IDDDataModel& model, Comp
           what + " fills the host's object and returns it as Obj", declared->base.name() + " " + error);
 }
 
+// No method has a validity rule: the answer is the flag the host holds.
+void checkMethodValidity(host::IDDDataModel& model, refhost::Host& host, Results& r) {
+  auto method = host.method("Restart_Device");
+  if (!r.check(method != nullptr, "ComputeMethodValidity through COM: the method is declared")) return;
+  for (bool preset : {false, true}) {
+    method->valid.reset();
+    method->hostValid = preset;
+    Ptr<host::IDDMethod> obj = method;
+    std::string error;
+    bool valid = !preset;
+    try {
+      valid = model.ComputeMethodValidity(host.kernel(), host.componentModel(), "Restart_Device", obj);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    r.check(error.empty() && valid == preset && obj == method,
+            std::string("ComputeMethodValidity through COM returns the host's ") + (preset ? "true" : "false"), error);
+  }
+}
+
 void checkItemKinds(::IDDDataModel* model, Results& r) {
   const auto portable = comDataModel(ComPtr<::IDDDataModel>(model));
   refhost::Host host;
@@ -823,6 +826,20 @@ void checkItemKinds(::IDDDataModel* model, Results& r) {
   checkComputedThrough<host::IDDCollection>(
       "ComputeCollectionAttrs", *portable, &Model::ComputeCollectionAttrs, host, host.collection(first(K::Collection)),
       [](const refhost::RefCollection& c) { return c.members && !c.members->members.empty(); }, r);
+  // The one method with a help text and a class: texts beyond ASCII and all
+  // eleven class flags cross the boundary.
+  checkComputedThrough<host::IDDMethod>(
+      "ComputeMethodAttrs", *portable, &Model::ComputeMethodAttrs, host, host.method("__QVR__ResetCCFMethod"),
+      [](const refhost::RefMethod& m) {
+        std::array<std::optional<bool>, 11> flags;
+        flags.fill(false);
+        flags[9] = true;
+        return m.label == "|en|Clear Configuration Changed Flag|de|L\u00f6schen des Konfigurationsmerkers" && m.help &&
+               m.help->rfind("|en|Clear the Configuration Changed Flag of the device.", 0) == 0 &&
+               m.classFlags == flags;
+      },
+      r);
+  checkMethodValidity(*portable, host, r);
 }
 
 }  // namespace
@@ -942,46 +959,20 @@ void runChecks(const Files& f, Results& r) {
 }
 
 int runDump(const Files& f, const DumpState& state) {
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
-  int code = 0;
-  if (regsvr32(f.dll, false) != 0) {
-    std::fprintf(stderr, "qvr_com_wintest: regsvr32 failed\n");
-    CoUninitialize();
-    return 1;
-  }
   try {
+    ServerInUse server(f);
     refhost::Host host;
-    for (const std::string& s : state.sets) {
-      auto assignment = tool::parseAssignment(s);
-      if (!assignment) throw std::runtime_error("malformed --set '" + s + "': expected VAR=VALUE");
-      host.setValue(assignment->first, assignment->second);
-    }
-    for (const std::string& m : state.missing) host.missing.insert(m);
-    for (const std::string& d : state.dropElements) {
-      auto element = tool::parseElement(d);
-      if (!element) throw std::runtime_error("malformed --drop-element '" + d + "': expected ARRAY:INDEX");
-      host.droppedElements.insert(*element);
-    }
-    for (const std::string& d : state.dropMembers) {
-      auto member = tool::parseMember(d);
-      if (!member) throw std::runtime_error("malformed --drop-member '" + d + "': expected COLLECTION:MEMBER");
-      host.droppedMembers.insert(*member);
-    }
+    applyState(host, state);
     HostClasses classes(host.factory());
-    HRESULT hr = S_OK;
-    ComPtr<::IDDDataModel> model = createByProgId<::IDDDataModel>(L"QVR9A_0F_0401.DDDataModel", &hr);
-    if (!model) throw std::runtime_error("cannot create QVR9A_0F_0401.DDDataModel: " + hex(hr));
-    auto portable = comDataModel(model);
-    host.initAll(*portable);
-    const std::string out = refhost::dumpJson(host, *portable).dump(2) + "\n";
+    auto model = comDataModel(server.createDataModel());
+    host.initAll(*model);
+    const std::string out = refhost::dumpJson(host, *model).dump(2) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qvr_com_wintest: %s\n", e.what());
-    code = 1;
+    return 1;
   }
-  regsvr32(f.dll, true);
-  CoUninitialize();
-  return code;
 }
 
 }  // namespace qvr::comtest

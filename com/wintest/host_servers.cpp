@@ -452,9 +452,26 @@ QVR_ITEM_SERVER(CollectionServer, ::IDDCollection, host::IDDCollection) {
   }
 };
 
+QVR_SERVER(MethodClassFlagsServer, ::IDDMethodClassFlags, host::IDDMethodClassFlags) {
+ public:
+  using Server::Server;
+  STDMETHODIMP put_Flag(LONG index, VARIANT_BOOL v) override {
+    return run([&] { in()->Flag(index, fromBool(v)); });
+  }
+};
+
 QVR_ITEM_SERVER(MethodServer, ::IDDMethod, host::IDDMethod) {
  public:
   using ItemKindServer::ItemKindServer;
+  STDMETHODIMP put_Label(BSTR t) override {
+    return run([&] { in()->Label(fromBstr(t)); });
+  }
+  STDMETHODIMP put_Help(BSTR t) override {
+    return run([&] { in()->Help(fromBstr(t)); });
+  }
+  STDMETHODIMP get_ClassFlags(::IDDMethodClassFlags * *out) override {
+    return give(out, [&] { return in()->ClassFlags(); });
+  }
   STDMETHODIMP put_Valid(VARIANT_BOOL v) override {
     return run([&] { in()->Valid(fromBool(v)); });
   }
@@ -953,6 +970,9 @@ ComPtr<::IDDMenuItemList> serve(const Ptr<host::IDDMenuItemList>& p) {
 }
 ComPtr<::IDDMenu> serve(const Ptr<host::IDDMenu>& p) { return view<MenuServer, ::IDDMenu>(p); }
 ComPtr<::IDDMethod> serve(const Ptr<host::IDDMethod>& p) { return view<MethodServer, ::IDDMethod>(p); }
+ComPtr<::IDDMethodClassFlags> serve(const Ptr<host::IDDMethodClassFlags>& p) {
+  return view<MethodClassFlagsServer, ::IDDMethodClassFlags>(p);
+}
 ComPtr<::IDDRelationItemList> serve(const Ptr<host::IDDRelationItemList>& p) {
   return view<RelationItemListServer, ::IDDRelationItemList>(p);
 }

@@ -49,6 +49,7 @@ ComPtr<::IDDMenuItem> serve(const Ptr<host::IDDMenuItem>& p);
 ComPtr<::IDDMenuItemList> serve(const Ptr<host::IDDMenuItemList>& p);
 ComPtr<::IDDMenu> serve(const Ptr<host::IDDMenu>& p);
 ComPtr<::IDDMethod> serve(const Ptr<host::IDDMethod>& p);
+ComPtr<::IDDMethodClassFlags> serve(const Ptr<host::IDDMethodClassFlags>& p);
 ComPtr<::IDDRelationItemList> serve(const Ptr<host::IDDRelationItemList>& p);
 ComPtr<::IDDRefreshRelation> serve(const Ptr<host::IDDRefreshRelation>& p);
 ComPtr<::IDDUnitRelation> serve(const Ptr<host::IDDUnitRelation>& p);

@@ -7,6 +7,12 @@
 //                        [--drop-element ARRAY:INDEX]... [--drop-member COLLECTION:MEMBER]...
 //       prints what `qvrdd dump` prints with the same options, with every
 //       call going through COM.
+//   qvr_com_wintest run METHOD [--set NAME=VALUE]... [--missing NAME]...
+//                       [--answer ok|abort]... [--abort-at K] [--trace] [--show-codes]
+//                       [--device sim|none] [--data-set FILE] [--fault SPEC]...
+//       runs one device method through COM against the simulated device in
+//       this program and prints what `qvrdd run` prints with the same
+//       options.
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -18,6 +24,92 @@
 
 #include "com/common/text.hpp"
 #include "com/wintest/checks.hpp"
+#include "com/wintest/method_run.hpp"
+
+namespace {
+
+using qvr::comtest::kUsageError;
+
+constexpr const char* kUsage =
+    "usage: qvr_com_wintest check [-v]\n"
+    "       qvr_com_wintest dump [--set NAME=VALUE]... [--missing NAME]...\n"
+    "                            [--drop-element ARRAY:INDEX]... [--drop-member COLLECTION:MEMBER]...\n"
+    "       qvr_com_wintest run METHOD [--set NAME=VALUE]... [--missing NAME]...\n"
+    "                           [--answer ok|abort]... [--abort-at K] [--trace] [--show-codes]\n"
+    "                           [--device sim|none] [--data-set FILE] [--fault SPEC]...\n";
+
+int unexpected(const std::string& argument) {
+  std::fprintf(stderr, "qvr_com_wintest: unexpected argument %s\n%s", argument.c_str(), kUsage);
+  return kUsageError;
+}
+
+// Options that take a value, each as often as given.
+using ListOptions = std::vector<std::pair<const char*, std::vector<std::string>*>>;
+
+// Parses args[from..]: list options, flags and single values. False (after
+// saying why) on anything else.
+struct Parser {
+  ListOptions lists;
+  std::vector<std::pair<const char*, bool*>> flags;
+  std::vector<std::pair<const char*, std::string*>> singles;
+
+  bool parse(const std::vector<std::string>& args, std::size_t from) const {
+    for (std::size_t i = from; i < args.size(); ++i) {
+      bool known = false;
+      for (const auto& [option, flag] : flags) {
+        if (args[i] != option) continue;
+        *flag = true;
+        known = true;
+      }
+      if (known) continue;
+      std::string* value = nullptr;
+      for (const auto& [option, list] : lists)
+        if (args[i] == option && i + 1 < args.size()) value = &list->emplace_back();
+      for (const auto& [option, single] : singles)
+        if (args[i] == option && i + 1 < args.size()) value = single;
+      if (!value) {
+        unexpected(args[i]);
+        return false;
+      }
+      *value = args[++i];
+    }
+    return true;
+  }
+};
+
+int dump(const qvr::comtest::Files& files, const std::vector<std::string>& args) {
+  qvr::comtest::DumpState state;
+  const Parser parser{{{"--set", &state.sets},
+                       {"--missing", &state.missing},
+                       {"--drop-element", &state.dropElements},
+                       {"--drop-member", &state.dropMembers}},
+                      {},
+                      {}};
+  if (!parser.parse(args, 1)) return kUsageError;
+  return qvr::comtest::runDump(files, state);
+}
+
+int run(const qvr::comtest::Files& files, const std::vector<std::string>& args) {
+  if (args.size() < 2 || args[1].rfind("--", 0) == 0) return unexpected(args.size() < 2 ? "(no METHOD)" : args[1]);
+  qvr::comtest::MethodRunOptions o;
+  o.method = args[1];
+  std::string abortAt;
+  const Parser parser{
+      {{"--set", &o.state.sets}, {"--missing", &o.state.missing}, {"--answer", &o.answers}, {"--fault", &o.faults}},
+      {{"--trace", &o.trace}, {"--show-codes", &o.showCodes}},
+      {{"--abort-at", &abortAt}, {"--device", &o.device}, {"--data-set", &o.dataSet}}};
+  if (!parser.parse(args, 2)) return kUsageError;
+  for (const auto& answer : o.answers)
+    if (answer != "ok" && answer != "abort") return unexpected("--answer " + answer);
+  if (!abortAt.empty()) {
+    if (abortAt.find_first_not_of("0123456789") != std::string::npos || abortAt.size() > 9 ||
+        (o.abortAt = std::stoi(abortAt)) <= 0)
+      return unexpected("--abort-at " + abortAt);
+  }
+  return qvr::comtest::runMethod(files, o);
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   // Output is compared byte for byte with the Linux tool: no CR.
@@ -32,28 +124,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%d passed, %d failed\n", results.passed(), results.failed());
     return results.failed() == 0 ? 0 : 1;
   }
-  if (!args.empty() && args[0] == "dump") {
-    qvr::comtest::DumpState state;
-    const std::pair<const char*, std::vector<std::string>*> options[] = {
-        {"--set", &state.sets},
-        {"--missing", &state.missing},
-        {"--drop-element", &state.dropElements},
-        {"--drop-member", &state.dropMembers},
-    };
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      std::vector<std::string>* values = nullptr;
-      for (const auto& [option, list] : options)
-        if (args[i] == option) values = list;
-      if (!values || i + 1 == args.size()) {
-        std::fprintf(stderr, "qvr_com_wintest: unexpected argument %s\n", args[i].c_str());
-        return 2;
-      }
-      values->push_back(args[++i]);
-    }
-    return qvr::comtest::runDump(files, state);
-  }
-  std::fprintf(stderr,
-               "usage: qvr_com_wintest check [-v] | dump [--set NAME=VALUE]... [--missing NAME]...\n"
-               "       [--drop-element ARRAY:INDEX]... [--drop-member COLLECTION:MEMBER]...\n");
-  return 2;
+  if (!args.empty() && args[0] == "dump") return dump(files, args);
+  if (!args.empty() && args[0] == "run") return run(files, args);
+  std::fprintf(stderr, "%s", kUsage);
+  return kUsageError;
 }

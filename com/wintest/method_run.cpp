@@ -1,0 +1,97 @@
+#include "com/wintest/method_run.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "codec/client.hpp"
+#include "com/wintest/host_servers.hpp"
+#include "com/wintest/server_in_use.hpp"
+#include "hart/transport.hpp"
+#include "session/exchange.hpp"
+#include "session/run.hpp"
+#include "simulator/simulator.hpp"
+
+namespace qvr::comtest {
+
+namespace {
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The simulated device in process, or none.
+struct Device {
+  std::unique_ptr<simulator::Simulator> simulator;
+  std::unique_ptr<hart::InProcessTransport> transport;
+};
+
+Device makeDevice(const MethodRunOptions& o) {
+  Device device;
+  if (o.device == "sim") {
+    device.simulator = std::make_unique<simulator::Simulator>();
+    if (!o.dataSet.empty()) device.simulator->loadDataSetFile(o.dataSet);
+    for (const auto& f : o.faults) device.simulator->addFaults(f);
+    device.transport = std::make_unique<hart::InProcessTransport>(*device.simulator);
+  } else if (o.device != "none") {
+    throw UsageError("the device is sim or none here, not " + o.device);
+  } else if (!o.dataSet.empty() || !o.faults.empty()) {
+    throw UsageError("--data-set and --fault are for the simulator (--device sim)");
+  }
+  return device;
+}
+
+// As a host starts: command 0 to polling address 0 gives the unique address
+// of the long frames that follow; then the method's exchanges go to the
+// device.
+void connect(refhost::Host& host, hart::Transport& transport) {
+  auto command = codec::computeCommand(host, 0);
+  if (!command) throw std::runtime_error("the description has no command 0");
+  const auto identified = codec::exchange(host, *command, 0, transport);
+  if (!identified.ok)
+    std::fprintf(stderr, "qvr_com_wintest: the device did not identify itself: %s\n", identified.error.c_str());
+  session::attach(host, transport);
+}
+
+int run(const Files& files, const MethodRunOptions& o) {
+  session::RunOptions options;
+  for (const auto& a : o.answers) options.answers.push_back(session::parseAnswer(a));
+  if (o.abortAt > 0) options.abortAt = o.abortAt;
+  options.showCodes = o.showCodes;
+  options.trace = o.trace;
+
+  // Declared in this order so that the COM objects go before the server is
+  // unregistered, and the device outlives the host it is attached to.
+  ServerInUse server(files);
+  Device device;
+  refhost::Host host;
+  applyState(host, o.state);
+  HostClasses classes(host.factory());
+  if (!classes.registered()) throw std::runtime_error("the host's classes cannot be served");
+  auto model = comDataModel(server.createDataModel());
+  host.initAll(*model);
+  if (!host.method(o.method)) throw UsageError("not a method of this device: " + o.method);
+  device = makeDevice(o);
+  if (device.transport) connect(host, *device.transport);
+  const nlohmann::json out = session::runMethod(host, *model, o.method, options);
+  const std::string text = out.dump(2) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return out.contains("error") ? kHostFailure : 0;
+}
+
+}  // namespace
+
+int runMethod(const Files& files, const MethodRunOptions& options) {
+  try {
+    return run(files, options);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "qvr_com_wintest: %s\n", e.what());
+    return kUsageError;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qvr_com_wintest: %s\n", e.what());
+    return kHostFailure;
+  }
+}
+
+}  // namespace qvr::comtest
