@@ -17,7 +17,7 @@ const std::vector<std::string>& names();
 // at `position` of names() into `command`, resolving array elements and
 // collection members through the kernel; unresolvable references are
 // reported through the component model's error log.
-void write(std::size_t position, host::IKernel& kernel, host::IComponentModel& model,
-           host::IHostObjectFactory& factory, host::IDDCommand& command);
+void write(std::size_t position, host::IKernel& kernel, host::IComponentModel& model, host::IHostObjectFactory& factory,
+           host::IDDCommand& command);
 
 }  // namespace qvr::commands

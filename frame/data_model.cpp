@@ -195,7 +195,8 @@ Ptr<host::IDDUnitRelation> DataModel::ComputeUnitSpecifier(const host::KernelPtr
 Ptr<host::IDDItemArray> DataModel::ComputeArrayAttrs(const host::KernelPtr&, const host::ComponentModelPtr&,
                                                      const std::string& name, Ptr<host::IDDItemArray>& obj) {
   const std::string copy = name;
-  if (auto at = position<relations::arrayNames>(copy)) relations::writeArray(*at, factory_, *required(obj, "Obj", copy));
+  if (auto at = position<relations::arrayNames>(copy))
+    relations::writeArray(*at, factory_, *required(obj, "Obj", copy));
   return obj;
 }
 
@@ -219,7 +220,8 @@ Ptr<host::IDDWriteAsOne> DataModel::ComputeWriteAsOneSpecifier(const host::Kerne
 void DataModel::ExecuteMethodBody(const host::KernelPtr& kernel, const host::ComponentModelPtr& model,
                                   const std::string& name, Ptr<host::IDDItem>& obj, bool& inAbort) {
   const std::string copy = name;
-  if (auto at = position<methods::names>(copy)) methods::execute(*at, *this, kernel, model, copy, obj, inAbort, factory_);
+  if (auto at = position<methods::names>(copy))
+    methods::execute(*at, *this, kernel, model, copy, obj, inAbort, factory_);
 }
 
 Ptr<host::IDDObjectCollection> DataModel::GetCompilerAttrs() {

@@ -7,50 +7,15 @@
 #include <algorithm>
 
 #include "methods/bodies.hpp"
+#include "methods/table_protocol.hpp"
 #include "support/settings.hpp"
 
 namespace qvr::methods::bodies {
 
 namespace {
 
-constexpr std::int32_t kRead = 174;
-constexpr std::int32_t kWrite = 175;
-constexpr std::int32_t kIndexTransaction = 1;
-constexpr std::int32_t kLineTransaction = 2;
-constexpr std::int32_t kOperationModeTransaction = 3;
-constexpr std::int32_t kAccessCodeTransaction = 4;
 constexpr std::int32_t kResetConfigChangedFlag = 38;
 constexpr std::int32_t kDeviceReset = 42;
-
-constexpr const char* kParameterIndex = "variable_array_index";
-constexpr std::int32_t kOperationCodeIndex = 0;
-constexpr std::int32_t kCommAddressIndex = 13;
-constexpr std::int32_t kOperationModeIndex = 46;
-constexpr std::int32_t kLinearisationIndex = 55;
-
-// Table lines: Lin2index 212 (line 1) to 243 (line 32).
-constexpr const char* kLineIndex = "Lin2index";
-constexpr std::int32_t kFirstLine = 212;
-constexpr std::int32_t kLastLine = 243;
-constexpr std::int32_t lineNumber(std::int32_t lineIndex) { return lineIndex - (kFirstLine - 1); }
-constexpr std::int32_t kManualTableEntry = 241;
-
-constexpr const char* kStatus = "StatusCallback_StdLin";
-constexpr const char* kProgress = "ProgressCallback_StdLin";
-
-// The table editor's phases reported by the hooks.
-enum Status : std::int32_t {
-  kEntryPreUpload = 11,
-  kExitPreUpload = 12,
-  kEntryPostUpload = 13,
-  kExitPostUpload = 14,
-  kEntryPreDownload = 15,
-  kExitPreDownload = 16,
-  kEntryPostDownload = 17,
-  kExitPostDownload = 18,
-  kPreActivate = 19,
-  kPostActivate = 20,
-};
 
 // __QVR__abort_process: the hooks' verdict on the download.
 constexpr const char* kAbortProcess = "__QVR__abort_process";
@@ -63,14 +28,6 @@ constexpr const char* kDownloadActive = "DownloadActive";
 
 void status(Execution& x, std::int32_t value) { x.assign(kStatus, value, Width::Int32); }
 void progress(Execution& x, std::int32_t value) { x.assign(kProgress, value, Width::Int32); }
-
-// The hooks' form of the index parameter protocol: the values assigned so
-// far are saved before the exchange.
-bool savedIndexExchange(Execution& x, std::int32_t index, Width width, std::int32_t command) {
-  x.assign(kParameterIndex, index, width);
-  x.save();
-  return x.send(command, kIndexTransaction);
-}
 
 // The table lines move only in the modes in customer unit (0 level,
 // 2 ullage). The mode is read twice, as the host has always seen it.

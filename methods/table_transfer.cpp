@@ -4,47 +4,11 @@
 // and the number of the line in transfer (ProgressCallback_StdLin), and
 // register an abort method that reports the transfer as invalid.
 #include "methods/bodies.hpp"
+#include "methods/table_protocol.hpp"
 
 namespace qvr::methods::bodies {
 
 namespace {
-
-// Table lines are selected by Lin2index, 212 for line 1 to 243 for line 32;
-// transaction 2 of commands 174 (read) and 175 (write) carries one line.
-constexpr const char* kLineIndex = "Lin2index";
-constexpr std::int32_t kFirstLine = 212;
-constexpr std::int32_t kLastLine = 243;
-constexpr std::int32_t kLineTransaction = 2;
-constexpr std::int32_t kRead = 174;
-constexpr std::int32_t kWrite = 175;
-constexpr std::int32_t kIndexTransaction = 1;
-
-// The number of a table line as the table editor counts it (1 to 32).
-constexpr std::int32_t lineNumber(std::int32_t lineIndex) { return lineIndex - (kFirstLine - 1); }
-
-constexpr const char* kParameterIndex = "variable_array_index";
-constexpr std::int32_t kCustomerUnitIndex = 26;
-constexpr std::int32_t kLinearisationIndex = 55;
-constexpr std::int32_t kLevelUllageModeIndex = 126;
-
-constexpr const char* kStatus = "StatusCallback_StdLin";
-constexpr const char* kProgress = "ProgressCallback_StdLin";
-
-// The table editor's phases reported by the transfers.
-enum Status : std::int32_t {
-  kIdle = 0,
-  kEntryReadTable = 7,
-  kExitReadTable = 8,
-  kEntryWriteTable = 9,
-  kExitWriteTable = 10,
-  kPreActivate = 19,
-  kPostActivate = 20,
-  kInvalid = 21,
-};
-
-// parLinearisation: 241 lets the table be written, 4 switches it on.
-constexpr std::int32_t kManualTableEntry = 241;
-constexpr std::int32_t kTableOn = 4;
 
 // parLevelUllageMode: the modes in distance unit (1 level, 3 ullage) and
 // the same modes in customer unit (0, 2).
@@ -55,14 +19,6 @@ constexpr std::int32_t kUllageInCustomerUnit = 2;
 
 void status(Execution& x, std::int32_t value, Width width) { x.assign(kStatus, value, width); }
 void progress(Execution& x, std::int32_t value, Width width) { x.assign(kProgress, value, width); }
-
-// The write's form of the index parameter protocol: the values assigned so
-// far are saved before the exchange, so that the device gets them.
-bool savedIndexExchange(Execution& x, std::int32_t index, std::int32_t command) {
-  x.assign(kParameterIndex, index, Width::Int16);
-  x.save();
-  return x.send(command, kIndexTransaction);
-}
 
 }  // namespace
 
@@ -120,16 +76,16 @@ void WriteTableToDevice_StdLin(Execution& x) {
   x.save();
   x.addAbortMethod("abort_WriteTableToDevice_StdLin");  // 5
 
-  if (savedIndexExchange(x, kLevelUllageModeIndex, kRead)) return;  // 6
+  if (savedIndexExchange(x, kLevelUllageModeIndex, Width::Int16, kRead)) return;  // 6
   // 7: the table holds volumes, so a mode in distance unit becomes the same
   // mode in customer unit.
   const std::int32_t mode = x.intValue("parLevelUllageMode");
   if (mode == kLevelInDistanceUnit) x.assign("parLevelUllageMode", kLevelInCustomerUnit, Width::Int16);
   if (mode == kUllageInDistanceUnit) x.assign("parLevelUllageMode", kUllageInCustomerUnit, Width::Int16);
-  if (savedIndexExchange(x, kLevelUllageModeIndex, kWrite)) return;  // 8
+  if (savedIndexExchange(x, kLevelUllageModeIndex, Width::Int16, kWrite)) return;  // 8
 
   x.assign("parLinearisation", kManualTableEntry, Width::Int16);  // 9
-  if (savedIndexExchange(x, kLinearisationIndex, kWrite)) return;
+  if (savedIndexExchange(x, kLinearisationIndex, Width::Int16, kWrite)) return;
   if (x.send(kRead, kIndexTransaction)) return;               // 10: read back, the index is still 55
   if (x.intValue("parLinearisation") != kManualTableEntry) {  // 11: the device refused
     status(x, kInvalid, Width::Int32);
@@ -138,7 +94,7 @@ void WriteTableToDevice_StdLin(Execution& x) {
   }
 
   x.copy("parCustomerUnit", "parCustomerUnit_BUFFER");  // 12
-  if (savedIndexExchange(x, kCustomerUnitIndex, kWrite)) return;
+  if (savedIndexExchange(x, kCustomerUnitIndex, Width::Int16, kWrite)) return;
 
   for (std::int32_t line = kFirstLine; line <= kLastLine; ++line) {  // 13
     x.assign(kLineIndex, line, Width::Int16);
@@ -150,7 +106,7 @@ void WriteTableToDevice_StdLin(Execution& x) {
   status(x, kPreActivate, Width::Int32);  // 14
   x.save();
   x.assign("parLinearisation", kTableOn, Width::Int16);
-  if (savedIndexExchange(x, kLinearisationIndex, kWrite)) return;
+  if (savedIndexExchange(x, kLinearisationIndex, Width::Int16, kWrite)) return;
 
   status(x, kPostActivate, Width::Int32);  // 15
   x.save();
