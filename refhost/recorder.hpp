@@ -1,9 +1,13 @@
 // The record of every host call, in order, with its arguments.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "host/types.hpp"
 
 namespace qvr::refhost {
 
@@ -16,6 +20,7 @@ struct Call {
 class Recorder {
  public:
   void add(std::string on, std::string op, nlohmann::json args = nlohmann::json::array()) {
+    failIfDue(op);
     if (paused_ == 0) calls_.push_back({std::move(on), std::move(op), std::move(args)});
   }
   const std::vector<Call>& calls() const { return calls_; }
@@ -36,7 +41,22 @@ class Recorder {
     Recorder& r_;
   };
 
+  // Injected host failure, for trying the component's failure paths: with
+  // failAfterCalls set to k, k more host calls are made and the next one
+  // throws host::HostError instead (paused calls count too). Unset again
+  // once it has thrown.
+  std::optional<std::size_t> failAfterCalls;
+
  private:
+  void failIfDue(const std::string& op) {
+    if (!failAfterCalls) return;
+    if (*failAfterCalls == 0) {
+      failAfterCalls.reset();
+      throw host::HostError("injected failure of host call " + op);
+    }
+    --*failAfterCalls;
+  }
+
   std::vector<Call> calls_;
   int paused_ = 0;
 };
