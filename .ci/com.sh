@@ -5,7 +5,9 @@
 # "N passed, 0 failed" for each architecture, its JSON dump through COM
 # must equal `qvrdd dump` byte for byte for several states of the host, and
 # device methods run through COM against the simulator must print what
-# `qvrdd run` prints, host calls included.
+# `qvrdd run` prints, host calls included. After a full dump, the table
+# write, the download hooks and a nested call through COM, every object of
+# the test host and of the DLL must be released (DllCanUnloadNow S_OK).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -98,6 +100,11 @@ for pair in x64:x86_64 x86:i686; do
   # A 32-bit program on a Wine without its 32-bit half runs nothing and
   # exits 0: only the summary line with checks run and none failed counts.
   grep -Eq '^[1-9][0-9]* passed, 0 failed$' <<<"$out" || fail "$name checks"
+
+  echo "== $name: object counts after work through COM"
+  out=$(wine "$program" counts --data-set "$dataSetWindows" 2>/dev/null | tr -d '\r') || true
+  echo "$out"
+  grep -Eq '^[1-9][0-9]* passed, 0 failed$' <<<"$out" || fail "$name counts"
 
   echo "== $name: dump through COM against qvrdd dump"
   for state in "${states[@]}"; do

@@ -3,6 +3,11 @@
 //       registers QVR9A_0F_0401.dll (beside this program) with regsvr32,
 //       checks registration, identity, type library, resources and the data
 //       model through COM, unregisters it and prints "N passed, N failed".
+//   qvr_com_wintest counts --data-set FILE
+//       registers the DLL, makes a full dump, runs the table write and the
+//       download hooks (the device started from FILE) and one nested call,
+//       all through COM, and checks after each that every object is
+//       released; prints "N passed, N failed".
 //   qvr_com_wintest dump [--set NAME=VALUE]... [--missing NAME]...
 //                        [--drop-element ARRAY:INDEX]... [--drop-member COLLECTION:MEMBER]...
 //       prints what `qvrdd dump` prints with the same options, with every
@@ -24,6 +29,7 @@
 
 #include "com/common/text.hpp"
 #include "com/wintest/checks.hpp"
+#include "com/wintest/counts.hpp"
 #include "com/wintest/method_run.hpp"
 
 namespace {
@@ -32,6 +38,7 @@ using qvr::comtest::kUsageError;
 
 constexpr const char* kUsage =
     "usage: qvr_com_wintest check [-v]\n"
+    "       qvr_com_wintest counts --data-set FILE\n"
     "       qvr_com_wintest dump [--set NAME=VALUE]... [--missing NAME]...\n"
     "                            [--drop-element ARRAY:INDEX]... [--drop-member COLLECTION:MEMBER]...\n"
     "       qvr_com_wintest run METHOD [--set NAME=VALUE]... [--missing NAME]...\n"
@@ -121,6 +128,12 @@ int wmain(int argc, wchar_t** argv) {
     qvr::comtest::Results results;
     results.verbose = args.size() == 2;
     qvr::comtest::runChecks(files, results);
+    std::printf("%d passed, %d failed\n", results.passed(), results.failed());
+    return results.failed() == 0 ? 0 : 1;
+  }
+  if (args.size() == 3 && args[0] == "counts" && args[1] == "--data-set") {
+    qvr::comtest::Results results;
+    qvr::comtest::runCounts(files, args[2], results);
     std::printf("%d passed, %d failed\n", results.passed(), results.failed());
     return results.failed() == 0 ? 0 : 1;
   }

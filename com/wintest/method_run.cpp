@@ -55,15 +55,25 @@ void connect(refhost::Host& host, hart::Transport& transport) {
 }
 
 int run(const Files& files, const MethodRunOptions& o) {
+  ServerInUse server(files);
+  const nlohmann::json out = methodResult(server, o);
+  const std::string text = out.dump(2) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return out.contains("error") ? kHostFailure : 0;
+}
+
+}  // namespace
+
+nlohmann::json methodResult(const ServerInUse& server, const MethodRunOptions& o) {
   session::RunOptions options;
   for (const auto& a : o.answers) options.answers.push_back(session::parseAnswer(a));
   if (o.abortAt > 0) options.abortAt = o.abortAt;
   options.showCodes = o.showCodes;
   options.trace = o.trace;
 
-  // Declared in this order so that the COM objects go before the server is
-  // unregistered, and the device outlives the host it is attached to.
-  ServerInUse server(files);
+  // Declared in this order so that the COM objects go before the caller
+  // unregisters the server, and the device outlives the host it is attached
+  // to.
   Device device;
   refhost::Host host;
   applyState(host, o.state);
@@ -74,13 +84,8 @@ int run(const Files& files, const MethodRunOptions& o) {
   if (!host.method(o.method)) throw UsageError("not a method of this device: " + o.method);
   device = makeDevice(o);
   if (device.transport) connect(host, *device.transport);
-  const nlohmann::json out = session::runMethod(host, *model, o.method, options);
-  const std::string text = out.dump(2) + "\n";
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return out.contains("error") ? kHostFailure : 0;
+  return session::runMethod(host, *model, o.method, options);
 }
-
-}  // namespace
 
 int runMethod(const Files& files, const MethodRunOptions& options) {
   try {

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "com/wintest/checks.hpp"
+#include "com/wintest/server_in_use.hpp"
 
 namespace qvr::comtest {
 
@@ -26,6 +29,11 @@ struct MethodRunOptions {
 // Exit codes as qvrdd gives them.
 inline constexpr int kHostFailure = 1;
 inline constexpr int kUsageError = 2;
+
+// Runs the method with the DLL `server` keeps registered and returns what
+// `qvrdd run` prints; every COM object is released again on return. Throws
+// on a usage error or a host failure outside the run.
+nlohmann::json methodResult(const ServerInUse& server, const MethodRunOptions& options);
 
 // Registers the DLL, runs the method and prints the same JSON as `qvrdd
 // run` with the same options, unregisters the DLL. Returns the exit code.
