@@ -1,5 +1,5 @@
 // Faults the simulator can be told to show, for trying a host's error paths.
-// Each fault is written as one short spec (command line --fault SPEC, or
+// Each fault is written as one short text (command line --fault FAULT, or
 // from a test):
 //
 //   silent:CMD             no answer to command CMD
@@ -19,7 +19,7 @@
 //   fail-exchange:K        no answer to the K-th request received (from 1)
 //
 // CMD is a command number (0..255) or * for every command; numbers are
-// decimal or 0x-prefixed hexadecimal. Several specs may be joined with
+// decimal or 0x-prefixed hexadecimal. Several faults may be joined with
 // commas.
 #pragma once
 
@@ -32,7 +32,7 @@
 
 namespace qvr::simulator {
 
-class FaultSpecError : public std::invalid_argument {
+class FaultTextError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
@@ -55,11 +55,11 @@ struct Fault {
   bool operator==(const Fault&) const = default;
 };
 
-// One spec; throws FaultSpecError naming what is wrong.
-Fault parseFault(std::string_view spec);
-// A comma-separated list of specs.
-std::vector<Fault> parseFaults(std::string_view specs);
-// The spec that parses back to the fault.
-std::string faultSpec(const Fault& fault);
+// One fault as written; throws FaultTextError naming what is wrong.
+Fault parseFault(std::string_view written);
+// A comma-separated list of faults.
+std::vector<Fault> parseFaults(std::string_view written);
+// The text that parses back to the fault.
+std::string faultText(const Fault& fault);
 
 }  // namespace qvr::simulator

@@ -43,7 +43,7 @@ class Simulator final : public hart::Slave {
   void loadDataSetFile(const std::string& path);
 
   // Faults: a parsed fault, or specs as on the command line (throws
-  // FaultSpecError).
+  // FaultTextError).
   void addFault(const Fault& fault);
   void addFaults(std::string_view specs);
   void clearFaults();

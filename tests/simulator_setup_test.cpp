@@ -14,8 +14,8 @@ using nlohmann::json;
 using qvr::host::Value;
 using qvr::simulator::DataSetError;
 using qvr::simulator::Fault;
-using qvr::simulator::faultSpec;
-using qvr::simulator::FaultSpecError;
+using qvr::simulator::faultText;
+using qvr::simulator::FaultTextError;
 using qvr::simulator::parseFault;
 using qvr::simulator::parseFaults;
 
@@ -41,8 +41,8 @@ TEST(FaultSpec, ParsesEveryKindAndWritesItBack) {
   for (const auto& c : cases) {
     const Fault fault = parseFault(c.spec);
     EXPECT_EQ(fault, c.expected) << c.spec;
-    EXPECT_EQ(faultSpec(fault), c.written) << c.spec;
-    EXPECT_EQ(parseFault(faultSpec(fault)), fault) << c.spec;
+    EXPECT_EQ(faultText(fault), c.written) << c.spec;
+    EXPECT_EQ(parseFault(faultText(fault)), fault) << c.spec;
   }
   EXPECT_EQ(parseFaults("silent:1,status:2=0x10,refuse-manual-lin").size(), 3u);
 }
@@ -52,7 +52,7 @@ TEST(FaultSpec, RejectsMalformedSpecs) {
        {"", "loud:1", "silent", "silent:", "silent:256", "silent:1=2", "silent:-1", "response:1", "response:1=128",
         "response:x=1", "status:1=0", "status:1=256", "comm-error:1=0", "comm-error:1=0x80", "fail-exchange:0",
         "fail-exchange:two", "refuse-manual-lin:3", "clamp-range:175", "silent:1,"})
-    EXPECT_THROW(parseFaults(spec), FaultSpecError) << '"' << spec << '"';
+    EXPECT_THROW(parseFaults(spec), FaultTextError) << '"' << spec << '"';
 }
 
 // ---- faults at work ----

@@ -14,7 +14,7 @@
 //       call going through COM.
 //   qvr_com_wintest run METHOD [--set NAME=VALUE]... [--missing NAME]...
 //                       [--answer ok|abort]... [--abort-at K] [--trace] [--show-codes]
-//                       [--device sim|none] [--data-set FILE] [--fault SPEC]...
+//                       [--device sim|none] [--data-set FILE] [--fault FAULT]...
 //       runs one device method through COM against the simulated device in
 //       this program and prints what `qvrdd run` prints with the same
 //       options.
@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "                            [--drop-element ARRAY:INDEX]... [--drop-member COLLECTION:MEMBER]...\n"
     "       qvr_com_wintest run METHOD [--set NAME=VALUE]... [--missing NAME]...\n"
     "                           [--answer ok|abort]... [--abort-at K] [--trace] [--show-codes]\n"
-    "                           [--device sim|none] [--data-set FILE] [--fault SPEC]...\n";
+    "                           [--device sim|none] [--data-set FILE] [--fault FAULT]...\n";
 
 int unexpected(const std::string& argument) {
   std::fprintf(stderr, "qvr_com_wintest: unexpected argument %s\n%s", argument.c_str(), kUsage);
