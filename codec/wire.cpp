@@ -114,9 +114,6 @@ void encodeWhole(hart::Bytes& out, const Field& field, const host::Value& value)
     case WireType::PackedAscii:
       hart::appendPackedAscii(out, textValue(field, value), field.bytes);
       return;
-    case WireType::Ascii:
-      hart::appendAscii(out, textValue(field, value), field.bytes);
-      return;
     case WireType::Date:
       hart::appendDate(out, dateValue(field, value));
       return;
@@ -140,8 +137,6 @@ host::Value decodeWhole(const Field& field, std::span<const std::uint8_t> bytes)
     }
     case WireType::PackedAscii:
       return withoutTrailing(hart::decodePackedAscii(bytes), " ");
-    case WireType::Ascii:
-      return withoutTrailing(hart::decodeAscii(bytes), " ");
     case WireType::Date:
       return dateText(hart::decodeDate(bytes));
   }

@@ -36,7 +36,6 @@ enum class WireType {
   Signed,       // two's complement
   Unsigned,     // unsigned, enumerated, bit-enumerated and index types
   PackedAscii,  // six bits per character
-  Ascii,        // one byte per character
   Date,         // day, month, year - 1900
 };
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "codec/client.hpp"
+#include "session/exchange.hpp"
 #include "session/variables.hpp"
 
 namespace qvr::tool {

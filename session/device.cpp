@@ -26,10 +26,4 @@ Device::Device(const DeviceOptions& o) {
 
 Device::~Device() = default;
 
-codec::ExchangeResult identify(refhost::Host& host, hart::Transport& transport) {
-  auto command = codec::computeCommand(host, 0);
-  if (!command) throw std::invalid_argument("the description has no command 0");
-  return codec::exchange(host, *command, 0, transport);
-}
-
 }  // namespace qvr::session

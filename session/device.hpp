@@ -42,9 +42,4 @@ class Device {
   std::unique_ptr<hart::Transport> transport_;
 };
 
-// Command 0 to polling address 0, as a host starts: the reply gives the
-// unique address of the long frames that follow. The host's values take
-// the reply.
-codec::ExchangeResult identify(refhost::Host& host, hart::Transport& transport);
-
 }  // namespace qvr::session

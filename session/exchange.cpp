@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "codec/client.hpp"
@@ -169,5 +170,11 @@ void attach(refhost::Host& host, hart::Transport& transport) {
 }
 
 void detach(refhost::Host& host) { host.methods.exchanger = nullptr; }
+
+codec::ExchangeResult identify(refhost::Host& host, hart::Transport& transport) {
+  auto command = codec::computeCommand(host, 0);
+  if (!command) throw std::invalid_argument("the description has no command 0");
+  return codec::exchange(host, *command, 0, transport);
+}
 
 }  // namespace qvr::session

@@ -7,10 +7,16 @@
 #include <optional>
 #include <vector>
 
+#include "codec/client.hpp"
 #include "hart/transport.hpp"
 #include "refhost/host.hpp"
 
 namespace qvr::session {
+
+// Command 0 to polling address 0, as a host starts: the reply gives the
+// unique address of the long frames that follow. The host's values take
+// the reply.
+codec::ExchangeResult identify(refhost::Host& host, hart::Transport& transport);
 
 // The host's exchanges go to this transport from now on; the transport must
 // outlive the attachment (detach, or the host's end).

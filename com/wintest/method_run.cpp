@@ -46,9 +46,7 @@ Device makeDevice(const MethodRunOptions& o) {
 // of the long frames that follow; then the method's exchanges go to the
 // device.
 void connect(refhost::Host& host, hart::Transport& transport) {
-  auto command = codec::computeCommand(host, 0);
-  if (!command) throw std::runtime_error("the description has no command 0");
-  const auto identified = codec::exchange(host, *command, 0, transport);
+  const auto identified = session::identify(host, transport);
   if (!identified.ok)
     std::fprintf(stderr, "qvr_com_wintest: the device did not identify itself: %s\n", identified.error.c_str());
   session::attach(host, transport);
