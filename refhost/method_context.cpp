@@ -94,7 +94,7 @@ class MethodContext final : public host::IDDMethodContext {
       e.abortMethod = outer.aborted && std::find(outer.abortMethods.begin(), outer.abortMethods.end(), self_.method) !=
                                            outer.abortMethods.end();
     }
-    h_.methods.events.push_back(std::move(e));
+    h_.methods.record(std::move(e));
     running.push_back(&self_);
   }
   ~MethodContext() override {
@@ -131,7 +131,7 @@ class MethodContext final : public host::IDDMethodContext {
       put(d, e.value);
     }
     const bool done = e.known;
-    h_.methods.events.push_back(std::move(e));
+    h_.methods.record(std::move(e));
     return done;
   }
   std::int32_t SaveValues() override {
@@ -143,7 +143,7 @@ class MethodContext final : public host::IDDMethodContext {
     }
     pending_.clear();
     order_.clear();
-    h_.methods.events.push_back(std::move(e));
+    h_.methods.record(std::move(e));
     return 0;
   }
   std::int32_t SendCommandTrans(std::int32_t c, std::int32_t t) override {
@@ -246,7 +246,7 @@ class MethodContext final : public host::IDDMethodContext {
     AssignmentEvent e{self_.method, op, n, v, "", known(n)};
     if (e.known) put(n, std::move(v));
     const bool done = e.known;
-    h_.methods.events.push_back(std::move(e));
+    h_.methods.record(std::move(e));
     return done;
   }
 
@@ -254,7 +254,8 @@ class MethodContext final : public host::IDDMethodContext {
   // whatever happens.
   int nextStep(bool& cancelled) {
     const int number = ++h_.methods.steps;
-    cancelled = h_.methods.abortAt && *h_.methods.abortAt == number;
+    cancelled = (h_.methods.abortAt && *h_.methods.abortAt == number) ||
+                (h_.methods.stopRequested && h_.methods.stopRequested());
     return number;
   }
 
@@ -263,7 +264,7 @@ class MethodContext final : public host::IDDMethodContext {
     e.number = nextStep(e.cancelled);
     if (e.cancelled) {
       e.aborts = self_.aborted = true;
-      h_.methods.events.push_back(std::move(e));
+      h_.methods.record(std::move(e));
       return {kCancelled, nullptr};
     }
     if (h_.methods.exchanger) {
@@ -289,7 +290,7 @@ class MethodContext final : public host::IDDMethodContext {
       result = kCommunicationError;
     else if (e.outcome.communicationStatus)
       result = kCommunicationStatus;
-    h_.methods.events.push_back(std::move(e));
+    h_.methods.record(std::move(e));
     return {result, &std::get<ExchangeEvent>(h_.methods.events.back()).outcome};
   }
 
@@ -302,9 +303,11 @@ class MethodContext final : public host::IDDMethodContext {
       e.answer = Answer::Abort;
     else if (m.answered < m.answers.size())
       e.answer = m.answers[m.answered++];
+    else if (m.ask)
+      e.answer = m.ask(e);
     if (e.answer == Answer::Abort) self_.aborted = true;
     const Answer answer = e.answer;
-    m.events.push_back(std::move(e));
+    m.record(std::move(e));
     return answer;
   }
 

@@ -137,11 +137,24 @@ struct MethodServices {
   // The exchange or prompt with this number ends in abort.
   std::optional<int> abortAt;
 
+  // An interactive host: asked for each prompt once the scripted answers
+  // are used up (it may block until the person answers); empty: Ok.
+  std::function<Answer(const PromptEvent&)> ask;
+  // Asked before each exchange and prompt: true ends that step in abort,
+  // as abortAt does (the person pressed abort, or left).
+  std::function<bool()> stopRequested;
+  // Told of each event as it is recorded (live progress).
+  std::function<void(const MethodEvent&)> observe;
+
   std::vector<MethodEvent> events;
   int steps = 0;             // exchanges and prompts so far
   std::size_t answered = 0;  // answers used
   // Executions running now, innermost last (each context keeps its entry).
   std::vector<const RunningExecution*> running;
+  void record(MethodEvent event) {
+    events.push_back(std::move(event));
+    if (observe) observe(events.back());
+  }
   // Clears the record and the counters, keeps device, answers and abortAt.
   void restart() {
     events.clear();

@@ -245,6 +245,42 @@ TEST(MethodContext, PromptsTakeTheScriptedAnswersInOrderThenOk) {
                 {"one", refhost::Answer::Ok}, {"two", refhost::Answer::Abort}, {"three", refhost::Answer::Ok}}));
 }
 
+// An interactive host: the person is asked once the script is used up, a
+// stop request ends the next step in abort without making it, and every
+// event is told as it is recorded.
+TEST(MethodContext, AnInteractiveHostAnswersStopsAndWatches) {
+  refhost::Host h;
+  FakeDevice device;
+  device.outcome = answered();
+  device.attachTo(h);
+  h.methods.answers = {refhost::Answer::Ok};
+  std::vector<std::string> asked;
+  h.methods.ask = [&](const refhost::PromptEvent& p) {
+    asked.push_back(p.text);
+    return refhost::Answer::Abort;
+  };
+  bool stop = false;
+  h.methods.stopRequested = [&] { return stop; };
+  std::size_t told = 0;
+  h.methods.observe = [&](const refhost::MethodEvent&) { ++told; };
+
+  auto x = contextFor(h, "m");
+  EXPECT_EQ(x->Acknowledge("scripted", 0), 0);
+  EXPECT_EQ(x->Acknowledge("asked", 0), 1);
+  EXPECT_EQ(asked, std::vector<std::string>{"asked"});
+  EXPECT_TRUE(x->IsAborted());
+
+  auto y = contextFor(h, "n");
+  y->SendCommandTrans(174, 1);
+  EXPECT_FALSE(y->IsAborted());
+  stop = true;
+  y->SendCommandTrans(174, 1);
+  EXPECT_TRUE(y->IsAborted());
+  EXPECT_EQ(device.seen.size(), 1u);  // the stopped exchange was not made
+  EXPECT_TRUE(std::get<refhost::ExchangeEvent>(h.methods.events.back()).cancelled);
+  EXPECT_EQ(told, h.methods.events.size());
+}
+
 // Exchanges and prompts are counted together over every execution of a run;
 // the one at abortAt ends in abort without being made.
 TEST(MethodContext, AbortAtCountsExchangesAndPromptsOverTheRun) {
