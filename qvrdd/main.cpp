@@ -10,8 +10,10 @@
 
 #include "qvrdd/component_library.hpp"
 #include "qvrdd/device.hpp"
+#include "qvrdd/items.hpp"
 #include "qvrdd/serve.hpp"
 #include "qvrdd/tree.hpp"
+#include "qvrdd/ui.hpp"
 #include "qvrdd/values.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
@@ -58,6 +60,9 @@ struct Options {
   int abortAt = 0;  // 0: none
   bool showCodes = false;
   std::string dataSetFile;
+  std::string webRoot;
+  std::uint16_t uiPort = 8080;
+  bool deviceGiven = false;
 };
 
 json pictureJson(const qvr::host::Ptr<qvr::host::Picture>& p) {
@@ -98,79 +103,6 @@ void applyState(Host& host, const Options& o) {
     if (!member) throw UsageError("malformed --drop-member '" + d + "': expected COLLECTION:MEMBER");
     host.droppedMembers.insert(*member);
   }
-}
-
-json variable(Host& host, qvr::host::IDDDataModel& model, const Options& o) {
-  auto var = host.variable(o.name);
-  if (!var) var = std::make_shared<qvr::refhost::RefVariable>(host, host.recorder);  // not declared
-  var->computed = true;
-  host.recorder.clear();
-  qvr::host::Ptr<qvr::host::IDDVariable> obj = var;
-  json out;
-  if (o.validity) {
-    out = {{"Valid", model.ComputeVarValidity(host.kernel(), host.componentModel(), o.name, obj)}};
-  } else {
-    model.ComputeVarAttrs(host.kernel(), host.componentModel(), o.name, obj);
-    out = qvr::refhost::variableJson(*var);
-  }
-  if (o.trace) out["trace"] = qvr::refhost::toJson(host.recorder.calls());
-  return out;
-}
-
-// Computes one item of another kind into its declared object (a new one for
-// a name that is not declared, which the component leaves untouched) and
-// shows it with the texts the component logged.
-template <class Ref, class Interface, class Compute, class Show>
-json item(Host& host, std::shared_ptr<Ref> declared, Compute compute, Show show, const Options& o) {
-  auto obj = declared ? declared : std::make_shared<Ref>(host.recorder);
-  host.recorder.clear();
-  const std::size_t logged = host.errors.size();
-  qvr::host::Ptr<Interface> handle = obj;
-  compute(handle);
-  json out = show(*obj);
-  out["errorLog"] =
-      std::vector<std::string>(host.errors.begin() + static_cast<std::ptrdiff_t>(logged), host.errors.end());
-  if (o.trace) out["trace"] = qvr::refhost::toJson(host.recorder.calls());
-  return out;
-}
-
-json itemOfKind(const std::string& command, Host& host, qvr::host::IDDDataModel& model, const Options& o) {
-  using namespace qvr::refhost;
-  namespace h = qvr::host;
-  auto k = host.kernel();
-  auto cm = host.componentModel();
-  const std::string& n = o.name;
-  if (command == "cmd")
-    return item<RefCommand, h::IDDCommand>(
-        host, host.command(n), [&](auto& obj) { model.ComputeCmdAttrs(k, cm, n, obj); },
-        [](const RefCommand& c) { return commandJson(c); }, o);
-  if (command == "menu")
-    return item<RefMenu, h::IDDMenu>(
-        host, host.menu(n), [&](auto& obj) { model.ComputeMenuAttrs(k, cm, n, obj); },
-        [](const RefMenu& m) { return menuJson(m); }, o);
-  if (command == "array") {
-    auto declared = host.itemArray(n);
-    if (declared) declared->computed = true;
-    return item<RefItemArray, h::IDDItemArray>(
-        host, declared, [&](auto& obj) { model.ComputeArrayAttrs(k, cm, n, obj); },
-        [](const RefItemArray& a) { return itemArrayJson(a); }, o);
-  }
-  if (command == "collection") {
-    auto declared = host.collection(n);
-    if (declared) declared->computed = true;
-    return item<RefCollection, h::IDDCollection>(
-        host, declared, [&](auto& obj) { model.ComputeCollectionAttrs(k, cm, n, obj); },
-        [](const RefCollection& c) { return collectionJson(c); }, o);
-  }
-  // A relation name is computed as the kind it was declared with; an
-  // unknown name is asked of both operations and stays untouched.
-  if (auto unit = host.unitRelation(n))
-    return item<RefUnitRelation, h::IDDUnitRelation>(
-        host, unit, [&](auto& obj) { model.ComputeUnitSpecifier(k, cm, n, obj); },
-        [](const RefUnitRelation& r) { return unitRelationJson(r); }, o);
-  return item<RefRefreshRelation, h::IDDRefreshRelation>(
-      host, host.refreshRelation(n), [&](auto& obj) { model.ComputeRefreshSpecifier(k, cm, n, obj); },
-      [](const RefRefreshRelation& r) { return refreshRelationJson(r); }, o);
 }
 
 // The device of run, upload and download: identified and attached to the
@@ -241,6 +173,12 @@ int run(const std::string& command, const Options& o) {
     return 0;
   }
   if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port);
+  if (command == "ui") {
+    qvr::tool::UiOptions ui{o.library,     o.settings, o.device, o.deviceGiven,
+                            o.dataSetFile, o.webRoot,  o.listen, o.uiPort};
+    ui.device.dataSet.clear();
+    return qvr::tool::ui(ui);
+  }
   Host host;
   applyState(host, o);
   auto model = library.createDataModel(host.factory());
@@ -255,7 +193,7 @@ int run(const std::string& command, const Options& o) {
       out["items"] = filtered;
     }
   } else if (command == "var") {
-    out = variable(host, *model, o);
+    out = qvr::tool::variableItem(host, *model, o.name, o.validity, o.trace);
   } else if (command == "tree") {
     const std::string root = !o.menu.empty() ? o.menu : o.offline ? "offline_root_menu" : "root_menu";
     if (!host.menu(root)) throw UsageError("not a declared menu: " + root);
@@ -296,7 +234,7 @@ int run(const std::string& command, const Options& o) {
   } else if (command == "dump") {
     out = qvr::refhost::dumpJson(host, *model);
   } else {
-    out = itemOfKind(command, host, *model, o);
+    out = qvr::tool::itemOfKind(command, host, *model, o.name, o.trace);
   }
   if (!o.lang.empty()) qvr::refhost::addLanguage(out, o.lang);
   std::cout << out.dump(2) << "\n";
@@ -408,6 +346,14 @@ int main(int argc, char** argv) {
   addState(download);
   addDevice(download);
   addSimulator(download);
+  auto* ui = app.add_subcommand("ui", "serve the browser configuration host until interrupted");
+  ui->add_option("--port", o.uiPort, "port (default 8080; 0 picks a free one)");
+  ui->add_option("--listen", o.listen, "address to listen on (default 127.0.0.1)");
+  ui->add_option("--data-set", o.dataSetFile,
+                 "without --device: a stored data set opened offline; with it: the simulator's start values");
+  ui->add_option("--fault", o.device.faults, "a fault the simulator shows (see the README)")->allow_extra_args(false);
+  ui->add_option("--web-root", o.webRoot, "the page's folder (default: ui-web beside qvrdd)");
+  addDevice(ui);
   auto* dump = app.add_subcommand("dump", "every declared item with its computed attributes");
   addState(dump);
   addDrops(dump);
@@ -422,6 +368,8 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   const std::string command = app.get_subcommands().front()->get_name();
+  o.deviceGiven = app.get_option("--device")->count() > 0 ||
+                  (command == "ui" && app.get_subcommand("ui")->get_option("--device")->count() > 0);
   try {
     return run(command, o);
   } catch (const UsageError& e) {

@@ -1,0 +1,81 @@
+#include "qvrdd/ui.hpp"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "qvrdd/component_library.hpp"
+#include "ui/app.hpp"
+#include "ui/server.hpp"
+
+namespace qvr::tool {
+
+namespace {
+
+std::string besideProgram(const std::string& name) {
+  std::error_code ec;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? name : (program.parent_path() / name).string();
+}
+
+}  // namespace
+
+int ui(const UiOptions& o) {
+  ComponentLibrary library(o.library);
+  if (!o.settings.empty() && !library.useSettingsFile(o.settings))
+    throw std::invalid_argument("cannot use settings file " + o.settings);
+
+  ui::AppOptions app;
+  app.makeModel = [&library](host::IHostObjectFactory& factory) { return library.createDataModel(factory); };
+  app.kernelInformation = library.createKernelInformation();
+  app.device = o.device;
+  if (!o.dataSet.empty() && !o.deviceGiven) {
+    app.device.device = "none";  // a stored configuration, opened offline
+    app.dataSetFile = o.dataSet;
+  } else {
+    app.device.dataSet = o.dataSet;  // the simulator's start values
+  }
+
+  // SIGINT and SIGTERM are taken by one thread that stops the server; every
+  // other thread (the server's, the method runner's) has them blocked.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  ui::App application(std::move(app));
+  ui::ServerOptions serverOptions;
+  serverOptions.listen = o.listen;
+  serverOptions.port = o.port;
+  serverOptions.webRoot = o.webRoot.empty() ? besideProgram("ui-web") : o.webRoot;
+  ui::Server server(application, serverOptions);
+  const int port = server.bind();
+  std::cout << "qvrdd ui: http://" << o.listen << ":" << port << "/" << std::endl;
+  std::cerr << "qvrdd ui: " << (application.online() ? "online" : "offline") << ", page from " << serverOptions.webRoot
+            << "; stop with Ctrl-C" << std::endl;
+
+  std::atomic<bool> served{false};
+  std::thread stopper([&] {
+    const timespec slice{0, 200'000'000};
+    while (!served) {
+      if (sigtimedwait(&stopSignals, nullptr, &slice) > 0) {
+        server.stop();
+        return;
+      }
+    }
+  });
+  server.run();
+  served = true;
+  stopper.join();
+  pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+  std::cerr << "qvrdd ui: stopped" << std::endl;
+  return 0;
+}
+
+}  // namespace qvr::tool

@@ -1,0 +1,285 @@
+// The browser host's JSON interface without HTTP: the handlers over the
+// component, the reference host and the in-process simulator.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "host/component.hpp"
+#include "ui/app.hpp"
+#include "ui/values.hpp"
+
+namespace {
+
+using nlohmann::json;
+using qvr::ui::App;
+using qvr::ui::AppOptions;
+using qvr::ui::Request;
+using qvr::ui::Response;
+
+AppOptions componentOptions() {
+  AppOptions o;
+  o.makeModel = [](qvr::host::IHostObjectFactory& factory) {
+    return std::unique_ptr<qvr::host::IDDDataModel>(QVR_CreateDDDataModel(&factory));
+  };
+  o.kernelInformation.reset(QVR_CreateKernelInformation());
+  return o;
+}
+
+Response get(App& app, const std::string& path, std::map<std::string, std::string> params = {}) {
+  return app.handle({"GET", path, std::move(params), ""});
+}
+Response post(App& app, const std::string& path, const json& body) {
+  return app.handle({"POST", path, {}, body.dump()});
+}
+
+// Polls the method state until `done` holds (or a few seconds pass).
+json pollUntil(App& app, const std::function<bool(const json&)>& done) {
+  json state;
+  for (int i = 0; i < 500; ++i) {
+    state = get(app, "/api/method").body;
+    if (done(state)) return state;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ADD_FAILURE() << "method state never reached: " << state.dump();
+  return state;
+}
+bool ended(const json& state) { return !state["running"].get<bool>() && !state["result"].is_null(); }
+bool prompting(const json& state) { return !state["prompt"].is_null(); }
+
+json entryOf(const json& menu, const std::string& name) {
+  for (const auto& e : menu["entries"])
+    if (e["name"] == name) return e;
+  ADD_FAILURE() << name << " is not an entry of " << menu["name"];
+  return {};
+}
+
+class UiApi : public ::testing::Test {
+ protected:
+  void SetUp() override { app = std::make_unique<App>(componentOptions()); }
+  void write(const std::string& name, const json& value) {
+    const Response r = post(*app, "/api/write", {{"name", name}, {"value", value}});
+    ASSERT_EQ(r.status, 200) << name << "=" << value << ": " << r.body.dump();
+  }
+  void unlock() { write("parOperationCode", 517); }
+  std::unique_ptr<App> app;
+};
+
+TEST_F(UiApi, TreeStartsAtRootMenuWithCalibration) {
+  const Response r = get(*app, "/api/tree", {{"lang", "de"}});
+  ASSERT_EQ(r.status, 200) << r.body.dump();
+  EXPECT_EQ(r.body["name"], "root_menu");
+  bool found = false;
+  std::function<void(const json&)> walk = [&](const json& node) {
+    found = found || node["name"] == "CALIBRATION";
+    if (node.contains("children"))
+      for (const auto& c : node["children"]) walk(c);
+  };
+  walk(r.body);
+  EXPECT_TRUE(found);
+}
+
+TEST_F(UiApi, WriteReachesTheDeviceAndRereadsTheRefreshedVariables) {
+  unlock();
+  const Response before = post(*app, "/api/read", {{"name", "parTankShape"}});
+  ASSERT_EQ(before.status, 200) << before.body.dump();
+  ASSERT_NE(before.body["transfer"]["stored"]["parTankShape"], 3);
+
+  const Response w = post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}});
+  ASSERT_EQ(w.status, 200) << w.body.dump();
+  EXPECT_EQ(w.body["transfer"]["responseCode"]["code"], 0);
+  EXPECT_EQ(w.body["variable"]["value"]["display"], "stilling well");
+  EXPECT_EQ(w.body["refreshed"],
+            json({"parPlausibilityFunction", "parDishBottomDetection", "parFirstEchoFactor", "parFefThreshold"}));
+
+  const Response after = post(*app, "/api/read", {{"name", "parTankShape"}});
+  ASSERT_EQ(after.status, 200);
+  EXPECT_EQ(after.body["transfer"]["stored"]["parTankShape"], 3);  // the device's own value
+}
+
+// Every read the page causes is a host's read: the customer unit's
+// post-read action copies it into the table's own unit, so the table editor
+// shows the device's unit once the page has connected.
+TEST_F(UiApi, ReadsRunTheVariablesReadActions) {
+  const json table = get(*app, "/api/table").body;
+  const json unit = get(*app, "/api/variable", {{"name", "parCustomerUnit"}}).body;
+  EXPECT_EQ(table["volumeUnit"], unit["value"]["display"]);
+  EXPECT_NE(table["volumeUnit"], "0");
+
+  const Response read = post(*app, "/api/read", {{"name", "parCustomerUnit"}});
+  ASSERT_EQ(read.status, 200) << read.body.dump();
+  ASSERT_EQ(read.body["actions"].size(), 1u);
+  EXPECT_EQ(read.body["actions"][0]["method"], "m_CustomerUnit_CopyLocalToDevice");
+}
+
+TEST_F(UiApi, WritesThatAreRefusedWithTheReason) {
+  // Locked: the component's handling has no WRITE for parTankShape.
+  Response r = post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}});
+  EXPECT_EQ(r.status, 400);
+  EXPECT_NE(r.body["error"].get<std::string>().find("read-only"), std::string::npos) << r.body.dump();
+  EXPECT_EQ(get(*app, "/api/variable", {{"name", "parTankShape"}}).body["readOnly"], true);
+
+  unlock();
+  const json view = get(*app, "/api/variable", {{"name", "parEmptyCalibration"}}).body;
+  ASSERT_TRUE(view["edit"].contains("max")) << view["edit"].dump();
+  const double max = view["edit"]["max"].get<double>();
+  struct Case {
+    const char* name;
+    json value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"parEmptyCalibration", max + 1, "above the maximum"},
+      {"parTankShape", 1, "not an entry of the enumeration"},
+      {"parTankShape", "stilling well", "is a number"},
+      {"parTankShape", 2.5, "whole number"},
+      {"parTagNumber", 7, "text"},
+  };
+  for (const auto& c : cases) {
+    r = post(*app, "/api/write", {{"name", c.name}, {"value", c.value}});
+    EXPECT_EQ(r.status, 400) << c.name << "=" << c.value;
+    EXPECT_NE(r.body.value("error", "").find(c.reason), std::string::npos) << c.name << ": " << r.body.dump();
+  }
+}
+
+TEST_F(UiApi, WhgModeMakesAnLEntryReadOnly) {
+  unlock();
+  EXPECT_EQ(entryOf(get(*app, "/api/menu", {{"name", "CALIBRATION"}}).body, "parTankShape")["readOnly"], false);
+  write("parOperationMode", 1);
+  const json menu = get(*app, "/api/menu", {{"name", "CALIBRATION"}}).body;
+  EXPECT_EQ(entryOf(menu, "parTankShape")["readOnly"], true);
+  // Edited from that menu it is refused.
+  const Response r = post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 2}, {"menu", "CALIBRATION"}});
+  EXPECT_EQ(r.status, 400) << r.body.dump();
+}
+
+TEST_F(UiApi, PromptAnsweredAbortEndsTheMethodBeforeItsCommand) {
+  ASSERT_EQ(post(*app, "/api/method/start", {{"name", "Restart_Device"}}).status, 200);
+  const json atPrompt = pollUntil(*app, prompting);
+  EXPECT_NE(atPrompt["prompt"]["text"].get<std::string>().find("Device will be restarted"), std::string::npos);
+
+  // Only the method requests and the session are served meanwhile.
+  EXPECT_EQ(post(*app, "/api/method/start", {{"name", "Restart_Device"}}).status, 409);
+  EXPECT_EQ(get(*app, "/api/tree").status, 409);
+  const Response session = get(*app, "/api/session");
+  EXPECT_EQ(session.status, 200);
+  EXPECT_EQ(session.body["methodRunning"], true);
+
+  ASSERT_EQ(post(*app, "/api/method/answer", {{"answer", "abort"}}).status, 200);
+  const json done = pollUntil(*app, ended);
+  EXPECT_EQ(done["result"]["aborted"], true);
+  for (const auto& step : done["result"]["steps"]) EXPECT_NE(step["step"], "exchange") << step.dump();
+  EXPECT_EQ(post(*app, "/api/method/answer", {{"answer", "ok"}}).status, 409);  // no prompt open
+  EXPECT_EQ(get(*app, "/api/tree").status, 200);
+}
+
+TEST(UiApiMethods, AbortDuringTheTableReadRunsTheAbortMethod) {
+  AppOptions options = componentOptions();
+  App* self = nullptr;
+  // The abort button, pressed when the fifth exchange has been recorded.
+  options.onStep = [&self](const json& step) {
+    if (step["step"] == "exchange" && step["number"] == 5) post(*self, "/api/method/abort", json::object());
+  };
+  App app(std::move(options));
+  self = &app;
+  ASSERT_EQ(post(app, "/api/method/start", {{"name", "ReadTableFromDevice_StdLin"}}).status, 200);
+  const json done = pollUntil(app, ended);
+  const json& result = done["result"];
+  EXPECT_EQ(result["aborted"], true) << result.dump();
+  EXPECT_EQ(result["abortMethods"], json({"abort_ReadTableFromDevice_StdLin"}));
+  int exchanges = 0;
+  for (const auto& step : result["steps"])
+    if (step["step"] == "exchange" && step["method"] == "ReadTableFromDevice_StdLin") ++exchanges;
+  EXPECT_EQ(exchanges, 6);  // the sixth was cancelled
+}
+
+TEST(UiApiMethods, APageThatStopsPollingHasItsMethodAborted) {
+  AppOptions options = componentOptions();
+  options.watchdog = std::chrono::milliseconds(100);
+  App app(std::move(options));
+  ASSERT_EQ(post(app, "/api/method/start", {{"name", "Restart_Device"}}).status, 200);
+  // The session does not count as a poll.
+  for (int i = 0; i < 300 && get(app, "/api/session").body["methodRunning"] == true; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const json state = get(app, "/api/method").body;
+  ASSERT_EQ(state["running"], false);
+  EXPECT_EQ(state["result"]["aborted"], true) << state.dump();
+}
+
+TEST_F(UiApi, RequestsThatCannotBeServed) {
+  struct Case {
+    Request request;
+    int status;
+  };
+  const Case cases[] = {
+      {{"GET", "/api/item", {{"kind", "var"}, {"name", "noSuchVariable"}}, ""}, 404},
+      {{"GET", "/api/item", {{"kind", "cmd"}, {"name", "parTankShape"}}, ""}, 404},
+      {{"GET", "/api/item", {{"kind", "bogus"}, {"name", "parTankShape"}}, ""}, 400},
+      {{"GET", "/api/variable", {{"name", "CALIBRATION"}}, ""}, 404},
+      {{"GET", "/api/menu", {{"name", "parTankShape"}}, ""}, 404},
+      {{"GET", "/api/variable", {}, ""}, 400},
+      {{"GET", "/api/tree", {{"lang", "xx"}}, ""}, 400},
+      {{"POST", "/api/write", {}, "{\"name\": \"parTankShape\", "}, 400},
+      {{"POST", "/api/write", {}, "[1, 2]"}, 400},
+      {{"POST", "/api/method/start", {}, "{\"name\": \"parTankShape\"}"}, 404},
+      {{"POST", "/api/method/abort", {}, "{}"}, 409},
+      {{"POST", "/api/download", {}, "{\"format\": \"something else\"}"}, 400},
+      {{"GET", "/api/nothing", {}, ""}, 404},
+      {{"POST", "/api/tree", {}, "{}"}, 404},
+  };
+  for (const auto& c : cases) {
+    const Response r = app->handle(c.request);
+    EXPECT_EQ(r.status, c.status) << c.request.method << " " << c.request.path << " " << c.request.body << ": "
+                                  << r.body.dump();
+    EXPECT_TRUE(r.body.contains("error")) << r.body.dump();
+  }
+  // The side panel shows what the component answered and the calls it made.
+  const Response item = get(*app, "/api/item", {{"kind", "cmd"}, {"name", "read_index_parameter"}});
+  ASSERT_EQ(item.status, 200);
+  EXPECT_EQ(item.body["component"]["Number"], 174);
+  EXPECT_FALSE(item.body["calls"].empty());
+}
+
+TEST(UiApiOffline, StoredDataSetOpensOfflineWithoutDevice) {
+  const auto file = std::filesystem::temp_directory_path() / "ui_api_test_set.json";
+  {
+    App online(componentOptions());
+    const Response up = get(online, "/api/upload");
+    ASSERT_EQ(up.status, 200) << up.body.dump();
+    std::ofstream(file) << up.body["dataSet"].dump();
+  }
+  AppOptions options = componentOptions();
+  options.device.device = "none";
+  options.dataSetFile = file.string();
+  App app(std::move(options));
+  const json session = get(app, "/api/session").body;
+  EXPECT_EQ(session["mode"], "offline");
+  EXPECT_EQ(session["root"], "offline_root_menu");
+  EXPECT_EQ(get(app, "/api/tree").body["name"], "offline_root_menu");
+  EXPECT_EQ(get(app, "/api/trend").status, 409);
+  EXPECT_EQ(post(app, "/api/read", {{"name", "parTankShape"}}).status, 409);
+  const Response tag = get(app, "/api/variable", {{"name", "tag"}});
+  ASSERT_EQ(tag.status, 200);
+  EXPECT_EQ(get(app, "/api/table").body["lines"].size(), 32u);
+  std::filesystem::remove(file);
+}
+
+TEST(UiValues, FormatsAreAppliedWithoutPassingTheDescriptionsText) {
+  struct Case {
+    const char* format;
+    double value;
+    std::optional<std::string> shown;
+  };
+  const Case cases[] = {{"6.1f", 12.34, "  12.3"},  {"%G", 0.5, "0.5"},        {".4f", 1.0, "1.0000"},
+                        {"5u", 42, "   42"},        {"%n", 1, std::nullopt},   {"s", 1, std::nullopt},
+                        {"%d%n", 1, std::nullopt},  {"999f", 1, std::nullopt}, {"", 1, std::nullopt},
+                        {"-8.2e", 1500, "1.50e+03"}};
+  for (const auto& c : cases) EXPECT_EQ(qvr::ui::formatNumber(c.format, c.value), c.shown) << c.format;
+}
+
+}  // namespace

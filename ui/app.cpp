@@ -1,0 +1,342 @@
+#include "ui/app.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "qvrdd/device.hpp"
+#include "qvrdd/items.hpp"
+#include "qvrdd/tree.hpp"
+#include "refhost/json.hpp"
+#include "refhost/langtext.hpp"
+#include "session/exchange.hpp"
+#include "session/report.hpp"
+#include "session/run.hpp"
+#include "ui/app_internal.hpp"
+
+namespace qvr::ui {
+
+using nlohmann::json;
+
+// ---- request parsing ----
+
+std::string param(const std::map<std::string, std::string>& params, const std::string& key,
+                  const std::string* fallback) {
+  auto it = params.find(key);
+  if (it != params.end()) return it->second;
+  if (fallback) return *fallback;
+  throw ApiError(kBadRequest, "the parameter '" + key + "' is missing");
+}
+
+std::string language(const std::map<std::string, std::string>& params) {
+  static const std::string english = "en";
+  const std::string lang = param(params, "lang", &english);
+  for (const auto& code : refhost::languageCodes())
+    if (code == lang) return lang;
+  throw ApiError(kBadRequest, "not a language of this host: '" + lang + "'");
+}
+
+std::string textMember(const json& body, const std::string& key) {
+  if (!body.is_object() || !body.contains(key) || !body[key].is_string())
+    throw ApiError(kBadRequest, "the body needs \"" + key + "\" as a text");
+  return body[key].get<std::string>();
+}
+
+namespace {
+
+constexpr const char* kOnlineRoot = "root_menu";
+constexpr const char* kOfflineRoot = "offline_root_menu";
+constexpr const char* kReadOnConnect[] = {"tag",
+                                          "parOperationCode",
+                                          "parOperationMode",
+                                          "parDistanceUnit",
+                                          "parCustomerUnit",
+                                          "parLevelUllageMode",
+                                          "parLinearisation"};
+
+json parseBody(const std::string& body) {
+  json parsed = json::parse(body, nullptr, false);
+  if (parsed.is_discarded()) throw ApiError(kBadRequest, "the body is not JSON");
+  if (!parsed.is_object()) throw ApiError(kBadRequest, "the body is not a JSON object");
+  return parsed;
+}
+
+std::string valueText(const host::Value& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  return "";
+}
+
+}  // namespace
+
+// ---- construction ----
+
+App::App(AppOptions options) : options_(std::move(options)), runner_(options_.watchdog) {
+  if (!options_.makeModel) throw std::invalid_argument("the application needs the component's data model");
+  model_ = options_.makeModel(host_.factory());
+  host_.initAll(*model_);
+  started_ = std::chrono::steady_clock::now();
+  const bool offline = options_.device.device == "none";
+  if (offline && !options_.dataSetFile.empty()) {
+    loadDataSet(options_.dataSetFile);
+  } else if (!offline) {
+    session::DeviceOptions device = options_.device;
+    // Without a device of its own the data set gives the simulator's start
+    // values, as the other subcommands take them.
+    if (device.dataSet.empty()) device.dataSet = options_.dataSetFile;
+    device_ = std::make_unique<session::Device>(device);
+  }
+  root_ = online() ? kOnlineRoot : kOfflineRoot;
+  json identified = nullptr;
+  if (online()) {
+    identified = tool::identify(host_, *device_->transport());
+    session::attach(host_, *device_->transport());
+    // What the menus and units depend on, as a host reads it on connecting.
+    for (const char* name : kReadOnConnect) readOnce(name);
+  }
+  facts_ = {{"mode", online() ? "online" : "offline"},
+            {"device", online() ? json(options_.device.device) : json(nullptr)},
+            {"dataSet", options_.dataSetFile.empty() ? json(nullptr) : json(options_.dataSetFile)},
+            {"root", root_},
+            {"languages", refhost::languageCodes()},
+            {"deviceName", options_.kernelInformation ? options_.kernelInformation->DeviceName() : ""}};
+  if (!identified.is_null()) facts_["identify"] = identified;
+  refreshSessionFacts();
+}
+
+App::~App() = default;
+
+void App::refreshSessionFacts() {
+  const std::string tag = valueText(host_.value("tag"));
+  std::lock_guard lock(factsMutex_);
+  facts_["tag"] = tag;
+}
+
+session::TransferSettings App::transferSettings() const {
+  if (!options_.kernelInformation) throw ApiError(kHostFailure, "the component's identity is not known");
+  auto& k = *options_.kernelInformation;
+  const auto identity = session::identityFromServerName(k.ServerName());
+  if (!identity)
+    throw ApiError(kHostFailure, "the component's server name does not tell its device: " + k.ServerName());
+  return {k.StdMenuEntry(1), *identity, false};
+}
+
+hart::Transport& App::transport() {
+  if (!online()) throw ApiError(kConflict, "no device: the configuration is open offline");
+  return *device_->transport();
+}
+
+// ---- dispatch ----
+
+Response App::handle(const Request& request) {
+  try {
+    return {200, route(request)};
+  } catch (const ApiError& e) {
+    return {e.status(), {{"error", e.what()}}};
+  } catch (const std::invalid_argument& e) {
+    return {kBadRequest, {{"error", e.what()}}};
+  } catch (const std::exception& e) {
+    return {kHostFailure, {{"error", std::string("host failure: ") + e.what()}}};
+  } catch (...) {
+    return {kHostFailure, {{"error", "host failure"}}};
+  }
+}
+
+json App::route(const Request& r) {
+  const bool get = r.method == "GET", post = r.method == "POST";
+  // Served while a method runs: they do not touch the host.
+  if (get && r.path == "/api/session") return session();
+  if (get && r.path == "/api/method") return runner_.state();
+  if (post && r.path == "/api/method/answer") return methodAnswer(parseBody(r.body));
+  if (post && r.path == "/api/method/abort") return methodAbort();
+
+  using Get = json (App::*)(const Params&);
+  using Post = json (App::*)(const json&);
+  static const std::map<std::string, Get> gets = {{"/api/tree", &App::tree},          {"/api/menu", &App::menu},
+                                                  {"/api/variable", &App::variable},  {"/api/item", &App::item},
+                                                  {"/api/table", &App::table},        {"/api/trend", &App::trend},
+                                                  {"/api/diagnosis", &App::diagnosis}};
+  static const std::map<std::string, Post> posts = {{"/api/read", &App::read},
+                                                    {"/api/write", &App::write},
+                                                    {"/api/method/start", &App::methodStart},
+                                                    {"/api/table", &App::storeTable},
+                                                    {"/api/download", &App::download}};
+  const bool isUpload = get && r.path == "/api/upload";
+  auto g = get ? gets.find(r.path) : gets.end();
+  auto p = post ? posts.find(r.path) : posts.end();
+  if (!isUpload && g == gets.end() && p == posts.end())
+    throw ApiError(kNotFound, "no such request: " + r.method + " " + r.path);
+  const json body = post ? parseBody(r.body) : json();
+
+  // The host is the method's while one runs.
+  std::unique_lock lock(mutex_, std::defer_lock);
+  while (!lock.try_lock_for(std::chrono::milliseconds(20)))
+    if (runner_.running()) throw ApiError(kConflict, "a method is running");
+  if (runner_.running()) throw ApiError(kConflict, "a method is running");
+  query_ = r.params;
+  json out = isUpload ? upload() : get ? (this->*(g->second))(r.params) : (this->*(p->second))(body);
+  refreshSessionFacts();
+  return out;
+}
+
+// ---- session and menus ----
+
+json App::session() {
+  json out;
+  {
+    std::lock_guard lock(factsMutex_);
+    out = facts_;
+  }
+  out["methodRunning"] = runner_.running();
+  return out;
+}
+
+json App::tree(const Params& params) {
+  const std::string root = param(params, "root", &root_);
+  const std::string lang = language(params);
+  if (!host_.menu(root)) throw ApiError(kNotFound, "no menu named '" + root + "'");
+  return tool::menuTree(host_, *model_, root, lang);
+}
+
+json App::menu(const Params& params) {
+  const std::string name = param(params, "name");
+  const std::string lang = language(params);
+  auto obj = host_.menu(name);
+  if (!obj) throw ApiError(kNotFound, "no menu named '" + name + "'");
+  host::Ptr<host::IDDMenu> handle = obj;
+  model_->ComputeMenuAttrs(host_.kernel(), host_.componentModel(), name, handle);
+  json out = {{"name", name}, {"label", obj->label ? refhost::chooseSegment(*obj->label, lang) : name}};
+  // The entries are copied first: computing what they show recomputes objects.
+  std::vector<host::Ptr<refhost::RefMenuItem>> items;
+  if (obj->items) items = obj->items->items;
+  json entries = json::array();
+  for (const auto& e : items) {
+    const bool qualifiedReadOnly = e->qualifiers.count(1) && e->qualifiers.at(1);
+    if (!e->itemRef) {
+      entries.push_back({{"name", nullptr}, {"kind", "other"}, {"label", "(unresolved)"}, {"readOnly", true}});
+      continue;
+    }
+    const auto& target = *e->itemRef;
+    json entry = {{"name", target.name}, {"label", target.name}, {"readOnly", qualifiedReadOnly}};
+    switch (target.kind) {
+      case host::ItemKind::Variable: {
+        entry["kind"] = "variable";
+        if (!host_.variable(target.name)) break;
+        readOnce(target.name);
+        const json value = valueObject(target.name, lang);
+        auto var = host_.variable(target.name);
+        if (var->label) entry["label"] = refhost::chooseSegment(*var->label, lang);
+        entry["valid"] = validNow(target.name);
+        entry["readOnly"] = qualifiedReadOnly || var->handling[0] == false;
+        entry["value"] = value;
+        break;
+      }
+      case host::ItemKind::Menu: {
+        entry["kind"] = "menu";
+        auto sub = host_.menu(target.name);
+        if (!sub) break;
+        host::Ptr<host::IDDMenu> subHandle = sub;
+        refhost::Recorder::Pause pause(host_.recorder);
+        model_->ComputeMenuAttrs(host_.kernel(), host_.componentModel(), target.name, subHandle);
+        if (sub->label) entry["label"] = refhost::chooseSegment(*sub->label, lang);
+        break;
+      }
+      case host::ItemKind::Method: {
+        entry["kind"] = "method";
+        auto method = host_.method(target.name);
+        if (!method) break;
+        host::Ptr<host::IDDMethod> methodHandle = method;
+        refhost::Recorder::Pause pause(host_.recorder);
+        model_->ComputeMethodAttrs(host_.kernel(), host_.componentModel(), target.name, methodHandle);
+        if (method->label) entry["label"] = refhost::chooseSegment(*method->label, lang);
+        break;
+      }
+      default:
+        entry["kind"] = "other";
+    }
+    entries.push_back(entry);
+  }
+  out["entries"] = entries;
+  return out;
+}
+
+void App::readOnce(const std::string& name) {
+  if (!online() || read_.count(name)) return;
+  read_.insert(name);  // tried once: a variable no command carries stays the host's
+  try {
+    readAsHost(name);
+  } catch (const std::invalid_argument&) {
+  }
+}
+
+// ---- the side panel ----
+
+json App::item(const Params& params) {
+  static const std::map<std::string, bool (*)(refhost::Host&, const std::string&)> declared = {
+      {"var", [](refhost::Host& h, const std::string& n) { return h.variable(n) != nullptr; }},
+      {"cmd", [](refhost::Host& h, const std::string& n) { return h.command(n) != nullptr; }},
+      {"menu", [](refhost::Host& h, const std::string& n) { return h.menu(n) != nullptr; }},
+      {"array", [](refhost::Host& h, const std::string& n) { return h.itemArray(n) != nullptr; }},
+      {"collection", [](refhost::Host& h, const std::string& n) { return h.collection(n) != nullptr; }},
+      {"relation", [](refhost::Host& h, const std::string& n) { return h.refreshRelation(n) || h.unitRelation(n); }},
+      {"method", [](refhost::Host& h, const std::string& n) { return h.method(n) != nullptr; }}};
+  const std::string kind = param(params, "kind");
+  const std::string name = param(params, "name");
+  const std::string lang = language(params);
+  auto known = declared.find(kind);
+  if (known == declared.end()) throw ApiError(kBadRequest, "not an item kind: '" + kind + "'");
+  if (!known->second(host_, name)) throw ApiError(kNotFound, "no " + kind + " named '" + name + "'");
+  json component = kind == "var" ? tool::variableItem(host_, *model_, name, false, true)
+                                 : tool::itemOfKind(kind, host_, *model_, name, true);
+  json calls = component["trace"];
+  component.erase("trace");
+  refhost::addLanguage(component, lang);
+  return {{"component", component}, {"calls", calls}};
+}
+
+// ---- methods ----
+
+json App::methodStart(const json& body) {
+  const std::string name = textMember(body, "name");
+  if (!host_.method(name)) throw ApiError(kNotFound, "no method named '" + name + "'");
+  const bool started = runner_.start(name, [this, name](MethodRunner& runner) {
+    std::lock_guard lock(mutex_);
+    auto& services = host_.methods;
+    services.ask = [&runner](const refhost::PromptEvent& prompt) { return runner.ask(prompt); };
+    services.stopRequested = [&runner] { return runner.stopRequested(); };
+    services.observe = [this, &runner](const refhost::MethodEvent& event) {
+      json step = session::stepsJson({event}, false).at(0);
+      if (options_.onStep) options_.onStep(step);
+      runner.observe(std::move(step));
+    };
+    json result;
+    try {
+      result = session::runMethod(host_, *model_, name);
+    } catch (...) {
+      services.ask = nullptr;
+      services.stopRequested = nullptr;
+      services.observe = nullptr;
+      throw;
+    }
+    services.ask = nullptr;
+    services.stopRequested = nullptr;
+    services.observe = nullptr;
+    refreshSessionFacts();
+    return result;
+  });
+  if (!started) throw ApiError(kConflict, "a method is running");
+  return {{"started", name}};
+}
+
+json App::methodAnswer(const json& body) {
+  const std::string text = textMember(body, "answer");
+  if (text != "ok" && text != "abort") throw ApiError(kBadRequest, "an answer is \"ok\" or \"abort\"");
+  if (!runner_.answer(session::parseAnswer(text))) throw ApiError(kConflict, "no prompt is open");
+  return {{"answered", text}};
+}
+
+json App::methodAbort() {
+  if (!runner_.abort()) throw ApiError(kConflict, "no method is running");
+  return {{"aborting", true}};
+}
+
+}  // namespace qvr::ui

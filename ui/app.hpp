@@ -1,0 +1,138 @@
+// The browser configuration host's application: the component over a
+// reference host, the device (or a stored data set offline), and the
+// handlers of the page's JSON interface (ui/API.md) as plain functions from
+// a request to a status and a JSON answer, so that they can be used and
+// tested without HTTP.
+//
+// The reference host is not thread-safe: every use of it holds the one
+// mutex. A method runs on the runner's worker thread holding that mutex for
+// its whole run; meanwhile only the method requests and the session are
+// answered, everything else gets 409.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/component.hpp"
+#include "refhost/host.hpp"
+#include "session/data_set.hpp"
+#include "session/device.hpp"
+#include "ui/method_runner.hpp"
+
+namespace qvr::ui {
+
+struct Request {
+  std::string method;  // "GET" or "POST"
+  std::string path;    // "/api/..."
+  std::map<std::string, std::string> params;
+  std::string body;
+};
+
+struct Response {
+  int status = 200;
+  nlohmann::json body;
+};
+
+struct AppOptions {
+  // Makes the component's data model over the host's factory.
+  std::function<std::unique_ptr<host::IDDDataModel>(host::IHostObjectFactory&)> makeModel;
+  // What the component says of itself (ServerName, standard menu entries).
+  std::unique_ptr<host::IKernelInformation> kernelInformation;
+  // The device; "none" (or no device at all with a data set) works offline.
+  session::DeviceOptions device;
+  // A stored data set (the format of `qvrdd upload`): opened offline when
+  // the device is "none".
+  std::string dataSetFile;
+  // A running method whose page has not polled for this long is aborted.
+  std::chrono::milliseconds watchdog = std::chrono::seconds(10);
+  // Told of every step of a running method on the worker thread (tests use
+  // it to act at a chosen step).
+  std::function<void(const nlohmann::json& step)> onStep;
+};
+
+class App {
+ public:
+  // Loads the component into the host, opens the device and identifies it
+  // (or loads the data set offline). Throws what the device or the data set
+  // throw.
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Every request: a status and a JSON answer, never an exception.
+  Response handle(const Request& request);
+
+  bool online() const { return device_ && device_->transport(); }
+
+ private:
+  using json = nlohmann::json;
+  using Params = std::map<std::string, std::string>;
+
+  json route(const Request& request);
+
+  // The handlers; each throws ApiError for a request it cannot serve.
+  json session();
+  json tree(const Params& params);
+  json menu(const Params& params);
+  json variable(const Params& params);
+  json read(const json& body);
+  json write(const json& body);
+  json item(const Params& params);
+  json methodStart(const json& body);
+  json methodAnswer(const json& body);
+  json methodAbort();
+  json table(const Params& params);
+  json storeTable(const json& body);
+  json trend(const Params& params);
+  json diagnosis(const Params& params);
+  json upload();
+  json download(const json& body);
+
+  // ---- helpers over the host (mutex held) ----
+  json variableView(const std::string& name, const std::string& lang);
+  json valueObject(const std::string& name, const std::string& lang);
+  host::Ptr<refhost::RefVariable> computedVariable(const std::string& name);
+  bool validNow(const std::string& name);
+  std::string unitText(const refhost::RefVariable& var, const std::string& lang);
+  json runActions(const std::vector<std::string>& methods);
+  std::vector<std::string> refreshedBy(const std::string& trigger);
+  json transferRead(const std::string& name);
+  // A read as the host makes it: pre-read actions, the command, post-read
+  // actions. {"transfer", "actions"}.
+  json readAsHost(const std::string& name);
+  // Reads what the device has not given yet (online); no carrier: skipped.
+  void readOnce(const std::string& name);
+  std::string enumText(const std::string& variable, std::int64_t value, const std::string& lang);
+  void loadDataSet(const std::string& file);
+  void refreshSessionFacts();
+  session::TransferSettings transferSettings() const;
+  hart::Transport& transport();
+
+  AppOptions options_;
+  std::timed_mutex mutex_;  // guards the host, the model and the device
+  refhost::Host host_;
+  std::unique_ptr<host::IDDDataModel> model_;
+  std::unique_ptr<session::Device> device_;
+  std::string root_;
+  Params query_;  // the query of the request being served
+  // Variables read from the device in this session: a menu reads the
+  // others when it is opened.
+  std::set<std::string> read_;
+  std::chrono::steady_clock::time_point started_;
+  // What /api/session tells without the host (a method may hold it).
+  std::mutex factsMutex_;
+  json facts_;
+  // Destroyed first: its worker uses everything above.
+  MethodRunner runner_;
+};
+
+}  // namespace qvr::ui

@@ -1,0 +1,53 @@
+// The page's HTTP server: the static files of the page from a web root and
+// the JSON interface under /api, answered by the application.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/app.hpp"
+
+namespace httplib {
+class Server;
+}
+
+namespace qvr::ui {
+
+struct ServerOptions {
+  std::string listen = "127.0.0.1";
+  std::uint16_t port = 8080;  // 0: any free port
+  std::string webRoot;        // the page's folder
+  std::size_t maxBody = 1 << 20;
+};
+
+// The content type of a page file by its extension.
+std::string contentType(const std::string& path);
+
+// The file under `root` that a request path names, or "" when the path
+// leaves the root, is not a plain relative path or names no regular file.
+// "/" is index.html.
+std::string resolveStatic(const std::string& root, const std::string& requestPath);
+
+class Server {
+ public:
+  Server(App& app, ServerOptions options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds to the address and port; returns the port bound. Throws
+  // std::runtime_error when it cannot.
+  int bind();
+  // Serves until stop() (from another thread or a signal handler's thread).
+  void run();
+  void stop();
+
+ private:
+  App& app_;
+  ServerOptions options_;
+  std::unique_ptr<httplib::Server> server_;
+};
+
+}  // namespace qvr::ui

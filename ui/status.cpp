@@ -1,0 +1,97 @@
+// What the device reports while it runs: the observed values of the trend
+// menu and the diagnosis (device status, additional status, errors, the
+// configuration changed flag).
+#include "qvrdd/device.hpp"
+#include "refhost/langtext.hpp"
+#include "ui/app.hpp"
+#include "ui/app_internal.hpp"
+#include "ui/values.hpp"
+
+namespace qvr::ui {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kTrendMenu = "menuObserveTrend";
+constexpr const char* kStatusCommand = "48";  // read additional transmitter status
+constexpr const char* kDeviceStatus = "device_status";
+constexpr const char* kAdditionalStatus = "xmtr_specific_status_";
+constexpr int kAdditionalBytes = 6;
+constexpr std::int64_t kConfigurationChanged = 0x40;
+constexpr const char* kResetMethod = "Reset_Config_changed_Flag";
+
+}  // namespace
+
+json App::trend(const Params& params) {
+  const std::string lang = language(params);
+  transport();  // 409 offline
+  auto menu = host_.menu(kTrendMenu);
+  if (!menu) throw ApiError(kHostFailure, std::string("the description has no ") + kTrendMenu);
+  host::Ptr<host::IDDMenu> handle = menu;
+  {
+    refhost::Recorder::Pause pause(host_.recorder);
+    model_->ComputeMenuAttrs(host_.kernel(), host_.componentModel(), kTrendMenu, handle);
+  }
+  std::vector<std::string> names;
+  if (menu->items)
+    for (const auto& e : menu->items->items)
+      if (e->itemRef && e->itemRef->kind == host::ItemKind::Variable) names.push_back(e->itemRef->name);
+  json values = json::array();
+  for (const auto& name : names) {
+    json entry = {{"name", name}};
+    try {
+      const json transfer = transferRead(name);
+      if (transfer.contains("error")) entry["error"] = transfer["error"];
+    } catch (const std::invalid_argument& e) {
+      entry["error"] = e.what();
+    }
+    auto var = computedVariable(name);
+    const json value = valueObject(name, lang);
+    entry["label"] = var->label ? refhost::chooseSegment(*var->label, lang) : name;
+    entry["raw"] = value["raw"];
+    entry["display"] = value["display"];
+    entry["unit"] = value["unit"];
+    values.push_back(entry);
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+  return {{"time", ms.count()}, {"values", values}};
+}
+
+json App::diagnosis(const Params& params) {
+  const std::string lang = language(params);
+  const json status = tool::send(host_, transport(), kStatusCommand, -1);
+  if (status.contains("error"))
+    throw ApiError(kHostFailure, "reading the status: " + status["error"].get<std::string>());
+  // The texts of the bits are those of the component's status variables.
+  auto bitsOf = [&](const std::string& variable) {
+    auto var = computedVariable(variable);
+    const auto set = static_cast<std::int64_t>(numberOf(host_.value(variable)).value_or(0));
+    std::vector<std::tuple<std::int32_t, std::string, bool>> bits;
+    if (var->type)
+      for (const auto& [bit, entry] : var->type->bitEnumEntries)
+        bits.emplace_back(bit, entry && entry->description ? refhost::chooseSegment(*entry->description, lang) : "",
+                          (set & bit) != 0);
+    return bits;
+  };
+  json device = json::array();
+  for (const auto& [bit, text, set] : bitsOf(kDeviceStatus))
+    device.push_back({{"bit", bit}, {"text", text}, {"set", set}});
+  json additional = json::array();
+  for (int byte = 0; byte < kAdditionalBytes; ++byte)
+    for (const auto& [bit, text, set] : bitsOf(kAdditionalStatus + std::to_string(byte)))
+      additional.push_back({{"byte", byte}, {"bit", bit}, {"text", text}, {"set", set}});
+  auto errorText = [&](const std::string& variable) {
+    transferRead(variable);
+    return valueObject(variable, lang)["display"];
+  };
+  const auto statusByte = static_cast<std::int64_t>(numberOf(host_.value(kDeviceStatus)).value_or(0));
+  return {{"deviceStatus", device},
+          {"additionalStatus", additional},
+          {"actualError", errorText("parActualError")},
+          {"lastError", errorText("parLastError")},
+          {"configChanged", (statusByte & kConfigurationChanged) != 0},
+          {"resetMethod", kResetMethod}};
+}
+
+}  // namespace qvr::ui

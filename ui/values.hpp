@@ -1,0 +1,47 @@
+// Values as a person sees and enters them: the description's printf-style
+// display and edit formats applied without handing the description's text
+// to printf, the type names, and an entered value checked against what the
+// variable can take.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "host/types.hpp"
+#include "refhost/objects.hpp"
+
+namespace qvr::ui {
+
+// A number in a format such as "6.1f", "%G", ".4f", "5u" or "x" (with or
+// without the leading '%'); nothing for a format this host does not
+// understand (the caller shows the value plainly then).
+std::optional<std::string> formatNumber(const std::string& format, double value);
+
+// "float", "integer", "unsigned", "enumerated", "bit-enumerated", "index",
+// "text", "date", or "type N" for a code the component does not use.
+std::string kindName(std::int32_t typeCode);
+
+// A host value as a number, if it is one.
+std::optional<double> numberOf(const host::Value& value);
+
+// A host value as JSON: number, text or null.
+nlohmann::json rawJson(const host::Value& value);
+
+// The value shown in the variable's display format, enumerations by their
+// texts in `lang` (bit-enumerations as the names of the bits set, joined
+// with ", ").
+std::string displayText(const refhost::RefVariable& var, const host::Value& value, const std::string& lang);
+
+// Why the variable cannot take `entered`, or the value to store. The value
+// must be of the variable's kind, inside its range, an entry of its
+// enumeration (bits of its bit-enumeration), and a text no longer than its
+// size; a number may come as a JSON number or as a text that is one number.
+struct Checked {
+  std::optional<host::Value> value;
+  std::string reason;  // when there is no value
+};
+Checked checkValue(const refhost::RefVariable& var, const nlohmann::json& entered);
+
+}  // namespace qvr::ui

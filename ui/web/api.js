@@ -1,0 +1,77 @@
+// The page's only door to the server: JSON over /api, errors as ApiError
+// carrying the server's reason so every view can show it in words.
+
+export class ApiError extends Error {
+  constructor(status, message, body) {
+    super(message);
+    this.status = status;
+    this.body = body;
+  }
+}
+
+let language = 'en';
+
+export function setLanguage(lang) {
+  language = lang;
+}
+
+export function currentLanguage() {
+  return language;
+}
+
+function withLanguage(path, params = {}) {
+  const query = new URLSearchParams({...params, lang: language});
+  return `${path}?${query}`;
+}
+
+async function decode(response) {
+  const text = await response.text();
+  let body = null;
+  if (text) {
+    try {
+      body = JSON.parse(text);
+    } catch {
+      body = {error: text};
+    }
+  }
+  if (!response.ok) {
+    const reason = body && body.error ? body.error : `${response.status} ${response.statusText}`;
+    throw new ApiError(response.status, reason, body);
+  }
+  return body;
+}
+
+export async function get(path, params) {
+  return decode(await fetch(withLanguage(path, params), {cache: 'no-store'}));
+}
+
+export async function post(path, body, params) {
+  const response = await fetch(withLanguage(path, params), {
+    method: 'POST',
+    headers: {'Content-Type': 'application/json'},
+    body: typeof body === 'string' ? body : JSON.stringify(body ?? {}),
+  });
+  return decode(response);
+}
+
+export const api = {
+  session: () => get('/api/session'),
+  tree: (root) => get('/api/tree', root ? {root} : {}),
+  menu: (name) => get('/api/menu', {name}),
+  variable: (name) => get('/api/variable', {name}),
+  read: (name) => post('/api/read', {name, lang: language}),
+  // With the menu the entry is shown in, the server also refuses an edit
+  // that menu shows read-only.
+  write: (name, value, menu) => post('/api/write', {name, value, lang: language, ...(menu ? {menu} : {})}),
+  item: (kind, name) => get('/api/item', {kind, name}),
+  methodStart: (name) => post('/api/method/start', {name}),
+  methodState: () => get('/api/method'),
+  methodAnswer: (answer) => post('/api/method/answer', {answer}),
+  methodAbort: () => post('/api/method/abort', {}),
+  table: () => get('/api/table'),
+  storeTable: (lines) => post('/api/table', {lines}),
+  trend: () => get('/api/trend'),
+  diagnosis: () => get('/api/diagnosis'),
+  upload: () => get('/api/upload'),
+  download: (text) => post('/api/download', text),
+};

@@ -1,0 +1,118 @@
+// Observe: the variables of the observe menu read from the device once a
+// second and drawn as live trends, one small plot per variable.
+
+import {api} from './api.js';
+import {h, clear, tidy} from './dom.js';
+import {loadPlotLibrary} from './plot.js';
+
+const PERIOD_MS = 1000;
+const KEEP = 120;   // two minutes of samples
+
+export class TrendView {
+  constructor(container) {
+    this.container = container;
+    this.timer = null;
+    this.series = new Map();   // name -> {times, values, plot, card, current}
+    this.samples = 0;
+    this.built = false;
+  }
+
+  build() {
+    this.toggle = h('button', {type: 'button', dataset: {testid: 'trend-toggle'}, onclick: () => this.toggleRunning()},
+                    'Pause');
+    this.status = h('span', {class: 'muted', dataset: {testid: 'trend-status'}});
+    this.grid = h('div', {class: 'trend-grid', dataset: {testid: 'trend-grid'}});
+    clear(this.container,
+          h('div', {class: 'view-head'}, h('h1', {}, 'Observe'), h('div', {class: 'spacer'}), this.status, this.toggle),
+          h('p', {class: 'muted'}, 'The observed values, read from the device every second.'),
+          this.grid);
+    this.built = true;
+  }
+
+  async show() {
+    this.visible = true;
+    if (!this.built) this.build();
+    this.uPlot ??= await loadPlotLibrary();
+    if (this.visible) this.start();
+  }
+
+  hide() {
+    this.visible = false;
+    this.stop();
+  }
+
+  start() {
+    if (this.timer) return;
+    this.toggle.textContent = 'Pause';
+    this.poll();
+    this.timer = setInterval(() => this.poll(), PERIOD_MS);
+  }
+
+  stop() {
+    clearInterval(this.timer);
+    this.timer = null;
+    if (this.toggle) this.toggle.textContent = 'Resume';
+  }
+
+  toggleRunning() {
+    if (this.timer) this.stop();
+    else this.start();
+  }
+
+  async poll() {
+    if (this.polling) return;   // a slow answer: skip this tick
+    this.polling = true;
+    try {
+      const trend = await api.trend();
+      this.add(trend);
+      this.status.textContent = `${this.samples} samples`;
+      this.status.className = 'muted';
+    } catch (error) {
+      this.status.textContent = error.message;
+      this.status.className = 'error';
+    } finally {
+      this.polling = false;
+    }
+  }
+
+  add(trend) {
+    const now = (trend.time ?? Date.now()) / 1000;
+    this.origin ??= now;
+    const seconds = now - this.origin;   // seconds since the first sample
+    for (const value of trend.values ?? []) {
+      const entry = this.series.get(value.name) ?? this.create(value);
+      entry.times.push(seconds);
+      entry.values.push(typeof value.raw === 'number' ? value.raw : null);
+      if (entry.times.length > KEEP) {
+        entry.times.shift();
+        entry.values.shift();
+      }
+      entry.label.textContent = tidy(value.label) || value.name;
+      entry.current.textContent = `${value.display ?? value.raw ?? '—'} ${tidy(value.unit)}`;
+      entry.plot.setData([entry.times, entry.values]);
+      entry.card.dataset.samples = String(entry.times.length);
+    }
+    ++this.samples;
+    this.grid.dataset.samples = String(this.samples);
+  }
+
+  create(value) {
+    const label = h('h2', {}, tidy(value.label) || value.name);
+    const current = h('div', {class: 'current', dataset: {testid: `trend-value-${value.name}`}});
+    const plotBox = h('div', {class: 'plot'});
+    const card = h('div', {class: 'trend-card', dataset: {testid: `trend-${value.name}`, samples: '0'}},
+                   label, h('code', {class: 'name'}, value.name), current, plotBox);
+    this.grid.append(card);
+    const plot = new this.uPlot({
+      width: Math.max(300, plotBox.clientWidth - 4), height: 160,
+      scales: {x: {time: false}},
+      axes: [{size: 30, values: (u, ticks) => ticks.map((t) => `${Number.isInteger(t) ? t : t.toFixed(1)} s`)},
+             {size: 50}],
+      series: [{}, {label: tidy(value.unit) || 'value', stroke: '#1f6feb', width: 2, spanGaps: true}],
+      legend: {show: false},
+    }, [[], []], plotBox);
+    const entry = {times: [], values: [], plot, card, current, label};
+    this.series.set(value.name, entry);
+    return entry;
+  }
+}
