@@ -286,6 +286,9 @@ const tests = [
   ['Restart_Device aborted at its prompt', async (context) => {
     const {page} = await openPage(context);
     await page.click(byId('tab-methods'));
+    await page.waitForSelector(byId('run-__QVR__ResetCCFMethod'));
+    const buttons = await page.textContent(byId('run-__QVR__ResetCCFMethod'));
+    check(!buttons.includes('|en|'), `a method button shows the raw language-tagged label: "${buttons}"`);
     await page.click(byId('run-Restart_Device'));
     await page.waitForSelector(`${byId('prompt-dialog')}[open]`);
     const text = await page.textContent(byId('prompt-text'));

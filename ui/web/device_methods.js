@@ -2,7 +2,7 @@
 // are on no menu of the tree, so the page offers them here together with
 // the table transfers.
 
-import {api} from './api.js';
+import {api, currentLanguage} from './api.js';
 import {h, clear, tidy, toast} from './dom.js';
 import {runMethod} from './methods.js';
 
@@ -17,7 +17,9 @@ const USER_METHODS = [
 async function methodLabel(name) {
   try {
     const answer = await api.item('method', name);
-    const label = answer?.component?.Label ?? answer?.component?.label;
+    // The label in the page's language (the raw Label holds every language).
+    const component = answer?.component ?? {};
+    const label = component[`Label[${currentLanguage()}]`] ?? component.Label;
     return typeof label === 'string' ? tidy(label) : name;
   } catch {
     return name;
