@@ -253,7 +253,8 @@ json App::write(const json& body) {
       for (const auto& run : runActions(actionsOf(*var, "PostWriteActions"))) actions.push_back(run);
       for (const auto& other : refreshedBy(name)) {
         try {
-          for (const auto& run : readAsHost(other)["actions"]) actions.push_back(run);
+          const json done = readAsHost(other);
+          for (const auto& run : done["actions"]) actions.push_back(run);
           refreshed.push_back(other);
         } catch (const std::invalid_argument&) {
           // No command carries it: the host keeps its value.
