@@ -4,7 +4,7 @@
 // sweep made, taken from its record, on fresh host objects of the same
 // kinds without the component. The dispatch pair times the name look-up
 // the Compute operations start with, for the first- and the last-declared
-// name of each kind.
+// name of each kind (the same names on both sides, see lookUp).
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -18,6 +18,7 @@
 #include "host/component.hpp"
 #include "host/object_factory.hpp"
 #include "refhost/host.hpp"
+#include "refhost/objects.hpp"
 
 namespace {
 
@@ -40,8 +41,19 @@ void guarded(Sweep& s, Obj obj, Call call) {
   }
 }
 
+// The host object behind one declared item, taken from the item itself.
+// Looking it up by name instead (Host::menu and its like scan every item)
+// would charge the component a search that is neither its own work nor a
+// host write the replay repeats.
+template <class T>
+Ptr<T> objectOf(const Ptr<host::IDDItem>& item, std::weak_ptr<T> qvr::refhost::RefItem::*view) {
+  auto* ref = dynamic_cast<qvr::refhost::RefItem*>(item.get());
+  return ref ? (ref->*view).lock() : nullptr;
+}
+
 // Every Init, then every Compute and validity of every declared item.
 Sweep sweep(Host& h, host::IDDDataModel& m) {
+  using qvr::refhost::RefItem;
   Sweep s;
   h.initAll(m);
   const auto k = h.kernel();
@@ -52,40 +64,39 @@ Sweep sweep(Host& h, host::IDDDataModel& m) {
     const std::string name = ref->Name();
     switch (ref->Kind()) {
       case ItemKind::Variable:
-        guarded(s, Ptr<host::IDDVariable>(h.variable(name)), [&](Ptr<host::IDDVariable> o) {
+        guarded(s, item->AsVariable(), [&](Ptr<host::IDDVariable> o) {
           m.ComputeVarAttrs(k, cm, name, o);
           m.ComputeVarType(k, cm, name, o);
           m.ComputeVarValidity(k, cm, name, o);
         });
         break;
       case ItemKind::Command:
-        guarded(s, Ptr<host::IDDCommand>(h.command(name)),
+        guarded(s, Ptr<host::IDDCommand>(objectOf(item, &RefItem::command)),
                 [&](Ptr<host::IDDCommand> o) { m.ComputeCmdAttrs(k, cm, name, o); });
         break;
       case ItemKind::Menu:
-        guarded(s, Ptr<host::IDDMenu>(h.menu(name)), [&](Ptr<host::IDDMenu> o) { m.ComputeMenuAttrs(k, cm, name, o); });
+        guarded(s, Ptr<host::IDDMenu>(objectOf(item, &RefItem::menu)),
+                [&](Ptr<host::IDDMenu> o) { m.ComputeMenuAttrs(k, cm, name, o); });
         break;
       case ItemKind::Method:
-        guarded(s, Ptr<host::IDDMethod>(h.method(name)), [&](Ptr<host::IDDMethod> o) {
+        guarded(s, item->AsMethod(), [&](Ptr<host::IDDMethod> o) {
           m.ComputeMethodAttrs(k, cm, name, o);
           m.ComputeMethodValidity(k, cm, name, o);
         });
         break;
       case ItemKind::RefreshRelation:
-        guarded(s, Ptr<host::IDDRefreshRelation>(h.refreshRelation(name)),
+        guarded(s, Ptr<host::IDDRefreshRelation>(objectOf(item, &RefItem::refresh)),
                 [&](Ptr<host::IDDRefreshRelation> o) { m.ComputeRefreshSpecifier(k, cm, name, o); });
         break;
       case ItemKind::UnitRelation:
-        guarded(s, Ptr<host::IDDUnitRelation>(h.unitRelation(name)),
+        guarded(s, Ptr<host::IDDUnitRelation>(objectOf(item, &RefItem::unit)),
                 [&](Ptr<host::IDDUnitRelation> o) { m.ComputeUnitSpecifier(k, cm, name, o); });
         break;
       case ItemKind::ItemArray:
-        guarded(s, Ptr<host::IDDItemArray>(h.itemArray(name)),
-                [&](Ptr<host::IDDItemArray> o) { m.ComputeArrayAttrs(k, cm, name, o); });
+        guarded(s, item->AsItemArray(), [&](Ptr<host::IDDItemArray> o) { m.ComputeArrayAttrs(k, cm, name, o); });
         break;
       case ItemKind::Collection:
-        guarded(s, Ptr<host::IDDCollection>(h.collection(name)),
-                [&](Ptr<host::IDDCollection> o) { m.ComputeCollectionAttrs(k, cm, name, o); });
+        guarded(s, item->AsCollection(), [&](Ptr<host::IDDCollection> o) { m.ComputeCollectionAttrs(k, cm, name, o); });
         break;
       default:
         break;
@@ -530,13 +541,25 @@ void BM_Sweep_Replay(benchmark::State& state) {
   state.counters["not_replayed"] = static_cast<double>(left);
 }
 
-// The look-up every Compute starts with, over one kind's names in
-// declaration order.
+// The look-up every Compute starts with, over one kind's names, for the
+// name declared first and the name declared last. Hashing and comparing a
+// name costs by its length, and a kind's first and last names differ in
+// length (DTMData against LinearisationVariables_00_00), so each side takes
+// the same two names: the first and the last declared of the kind, once in
+// declaration order and once in reverse. "First" looks both up where they
+// stand first, "Last" where they stand last; only the place differs.
 void lookUp(benchmark::State& state, const std::vector<std::string>& names, bool last) {
-  const qvr::frame::NameIndex index(names);
-  const std::string name = last ? names.back() : names.front();
-  for (auto _ : state) benchmark::DoNotOptimize(index.find(name));
-  state.SetLabel(name);
+  const qvr::frame::NameIndex inOrder(names);
+  const qvr::frame::NameIndex reversed(std::vector<std::string>(names.rbegin(), names.rend()));
+  const std::string& front = names.front();
+  const std::string& back = names.back();
+  const std::string& a = last ? back : front;  // looked up in declaration order
+  const std::string& b = last ? front : back;  // looked up in reverse order
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(inOrder.find(a));
+    benchmark::DoNotOptimize(reversed.find(b));
+  }
+  state.SetLabel(front + ", " + back);
 }
 
 std::vector<std::string> relationNames(ItemKind kind) {
