@@ -215,6 +215,7 @@ void Host::addItem(const Ptr<host::IDDItem>& item) {
   } else if (auto m = item->AsMethod()) {
     methods_[name] = std::dynamic_pointer_cast<RefMethod>(m);
   } else if (auto* view = dynamic_cast<RefItem*>(item.get())) {
+    generic_[name].push_back(view);
     // The generic view holds its typed object weakly; the host keeps it.
     for (auto typed : {std::shared_ptr<void>(view->command.lock()), std::shared_ptr<void>(view->menu.lock()),
                        std::shared_ptr<void>(view->refresh.lock()), std::shared_ptr<void>(view->unit.lock())})
@@ -294,8 +295,16 @@ void Host::ensureComputed(const Ptr<RefCollection>& collection) {
 }
 
 namespace {
+// The typed object of the first generic item of that name: through the
+// index when its name is still the one it was declared with, else by a
+// walk over every item.
 template <class T>
-Ptr<T> typed(const std::vector<Ptr<host::IDDItem>>& items, const std::string& name, std::weak_ptr<T> RefItem::*view) {
+Ptr<T> typed(const std::map<std::string, std::vector<RefItem*>, std::less<>>& index,
+             const std::vector<Ptr<host::IDDItem>>& items, const std::string& name, std::weak_ptr<T> RefItem::*view) {
+  if (auto it = index.find(name); it != index.end())
+    for (auto* ref : it->second)
+      if (refName(ref->ItemRef()) == name)
+        if (auto p = (ref->*view).lock()) return p;
   for (const auto& item : items) {
     auto* ref = dynamic_cast<RefItem*>(item.get());
     if (ref && refName(ref->ItemRef()) == name)
@@ -305,12 +314,16 @@ Ptr<T> typed(const std::vector<Ptr<host::IDDItem>>& items, const std::string& na
 }
 }  // namespace
 
-Ptr<RefCommand> Host::command(const std::string& name) const { return typed(items_, name, &RefItem::command); }
-Ptr<RefMenu> Host::menu(const std::string& name) const { return typed(items_, name, &RefItem::menu); }
-Ptr<RefRefreshRelation> Host::refreshRelation(const std::string& name) const {
-  return typed(items_, name, &RefItem::refresh);
+Ptr<RefCommand> Host::command(const std::string& name) const {
+  return typed(generic_, items_, name, &RefItem::command);
 }
-Ptr<RefUnitRelation> Host::unitRelation(const std::string& name) const { return typed(items_, name, &RefItem::unit); }
+Ptr<RefMenu> Host::menu(const std::string& name) const { return typed(generic_, items_, name, &RefItem::menu); }
+Ptr<RefRefreshRelation> Host::refreshRelation(const std::string& name) const {
+  return typed(generic_, items_, name, &RefItem::refresh);
+}
+Ptr<RefUnitRelation> Host::unitRelation(const std::string& name) const {
+  return typed(generic_, items_, name, &RefItem::unit);
+}
 
 void Host::ensureComputed(const Ptr<RefItemArray>& array) {
   if (!model_ptr_ || array->computed) return;

@@ -105,6 +105,9 @@ class Host {
   std::map<std::string, Ptr<RefCollection>> collections_;
   std::map<std::string, Ptr<RefMethod>> methods_;
   std::vector<Ptr<host::IDDItem>> items_;
+  // The generic items by the name they were declared with, in declaration
+  // order: commands, menus and relations are looked up per exchange.
+  std::map<std::string, std::vector<RefItem*>, std::less<>> generic_;
   std::vector<std::shared_ptr<void>> kept_;
   bool variablesDeclared_ = false;
   host::IDDDataModel* model_ptr_ = nullptr;
