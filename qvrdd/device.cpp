@@ -6,6 +6,7 @@
 
 #include "codec/client.hpp"
 #include "session/exchange.hpp"
+#include "session/report.hpp"
 #include "session/variables.hpp"
 
 namespace qvr::tool {
@@ -94,17 +95,25 @@ json exchangeJson(refhost::Host& host, hart::Transport& transport, const std::st
   return resultJson(name, command->number.value_or(-1), transaction, result);
 }
 
-json transferJson(const session::VariableTransfer& t) {
+json transferJson(const session::VariableTransfer& t, bool showCodes) {
   json out = resultJson(t.command, t.number, t.transaction, t.result);
   if (t.index) out["index"] = *t.index;
+  if (!showCodes) {
+    out["request"] = session::frameHex(t.result.request, t.requestFields, false);
+    if (t.result.reply) out["reply"] = session::frameHex(*t.result.reply, t.replyFields, false);
+    for (auto& [variable, value] : out["stored"].items())
+      if (session::isAccessCode(variable)) value = session::kMasked;
+  }
   return out;
 }
 
-json throughDevice(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool write) {
-  json out = transferJson(write ? session::writeVariable(host, transport, variable)
-                                : session::readVariable(host, transport, variable));
+json throughDevice(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool write,
+                   bool showCodes) {
+  json out = transferJson(
+      write ? session::writeVariable(host, transport, variable) : session::readVariable(host, transport, variable),
+      showCodes);
   out["variable"] = variable;
-  out["value"] = valueJson(host.value(variable));
+  out["value"] = session::shownValue(variable, host.value(variable), showCodes);
   return out;
 }
 
@@ -118,12 +127,12 @@ json send(refhost::Host& host, hart::Transport& transport, const std::string& co
   return exchangeJson(host, transport, command, transaction);
 }
 
-json readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable) {
-  return throughDevice(host, transport, variable, false);
+json readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool showCodes) {
+  return throughDevice(host, transport, variable, false, showCodes);
 }
 
-json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable) {
-  return throughDevice(host, transport, variable, true);
+json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool showCodes) {
+  return throughDevice(host, transport, variable, true, showCodes);
 }
 
 }  // namespace qvr::tool

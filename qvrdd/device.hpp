@@ -32,7 +32,11 @@ nlohmann::json send(refhost::Host& host, hart::Transport& transport, const std::
 // Reads or writes one variable as a host does: a device parameter through
 // its index in variable_array_val with command 174 or 175 transaction 1, a
 // standard variable through the first read (write) command that carries it.
-nlohmann::json readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable);
-nlohmann::json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable);
+// Access codes (their values and their bytes in request and reply, with
+// the checksum that would give them away) are masked unless shown.
+nlohmann::json readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                            bool showCodes);
+nlohmann::json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                             bool showCodes);
 
 }  // namespace qvr::tool

@@ -223,9 +223,9 @@ int run(const std::string& command, const Options& o) {
           if (!assignment) throw UsageError("malformed '" + n + "': expected VAR=VALUE");
           variable = assignment->first;
           host.setValue(variable, assignment->second);
-          out.push_back(qvr::tool::writeVariable(host, transport, variable));
+          out.push_back(qvr::tool::writeVariable(host, transport, variable, o.showCodes));
         } else {
-          out.push_back(qvr::tool::readVariable(host, transport, variable));
+          out.push_back(qvr::tool::readVariable(host, transport, variable, o.showCodes));
         }
       }
     }
@@ -316,10 +316,12 @@ int main(int argc, char** argv) {
   read->add_option("VAR", o.names, "variable names")->required();
   addState(read);
   addSimulator(read);
+  read->add_flag("--show-codes", o.showCodes, "show access codes instead of masking them");
   auto* write = app.add_subcommand("write", "write variables to the device as a host does");
   write->add_option("ASSIGNMENT", o.names, "VAR=VALUE")->required();
   addState(write);
   addSimulator(write);
+  write->add_flag("--show-codes", o.showCodes, "show access codes instead of masking them");
   auto addDevice = [&](CLI::App* sub) {
     sub->add_option("--device", o.device.device, "the device: sim (in process), none or hart-ip://HOST[:PORT]");
     sub->add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");

@@ -59,6 +59,9 @@ TEST(QvrddDevice, ReadAndWriteGoThroughTheCommandThatCarriesTheVariable) {
   EXPECT_EQ(locked[0]["number"], 175);
   EXPECT_EQ(locked[0]["responseCode"]["code"], 16);
   const json unlocked = runJson("write parOperationCode=517 parTankShape=3");
+  EXPECT_EQ(unlocked[0]["value"], "***");  // the access code is masked
+  EXPECT_EQ(unlocked[0].dump().find("0205"), std::string::npos);
+  EXPECT_EQ(runJson("write parOperationCode=517 --show-codes")[0]["value"], 517);
   EXPECT_EQ(unlocked[1]["responseCode"]["code"], 0);
   EXPECT_EQ(unlocked[1]["stored"]["parTankShape"], 3);
   EXPECT_EQ(unlocked[1]["deviceStatus"]["bits"], json({"configuration changed"}));

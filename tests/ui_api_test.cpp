@@ -117,6 +117,21 @@ TEST_F(UiApi, ReadsRunTheVariablesReadActions) {
   EXPECT_EQ(read.body["actions"][0]["method"], "m_CustomerUnit_CopyLocalToDevice");
 }
 
+// An access code reaches the device but never the page: not as a value,
+// not in the stored values, not in the bytes of request and reply.
+TEST_F(UiApi, AccessCodesAreNeverShown) {
+  const Response w = post(*app, "/api/write", {{"name", "parOperationCode"}, {"value", 517}});
+  ASSERT_EQ(w.status, 200) << w.body.dump();
+  EXPECT_EQ(w.body["variable"]["value"]["raw"], "***");
+  EXPECT_EQ(w.body["variable"]["value"]["masked"], true);
+  EXPECT_EQ(w.body["transfer"]["responseCode"]["code"], 0);  // the device took it
+  const std::string shown = w.body.dump() + get(*app, "/api/variable", {{"name", "parOperationCode"}}).body.dump() +
+                            post(*app, "/api/read", {{"name", "parOperationCode"}}).body.dump();
+  EXPECT_EQ(shown.find("517"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("0205"), std::string::npos) << "the code's bytes (517 = 02 05) in a frame";
+  EXPECT_EQ(post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}}).status, 200);  // unlocked
+}
+
 TEST_F(UiApi, WritesThatAreRefusedWithTheReason) {
   // Locked: the component's handling has no WRITE for parTankShape.
   Response r = post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}});

@@ -100,6 +100,8 @@ class App {
   // ---- helpers over the host (mutex held) ----
   json variableView(const std::string& name, const std::string& lang);
   json valueObject(const std::string& name, const std::string& lang);
+  json shownValue(const std::string& name, const refhost::RefVariable& var, const host::Value& value,
+                  const std::string& lang);
   host::Ptr<refhost::RefVariable> computedVariable(const std::string& name);
   bool validNow(const std::string& name);
   std::string unitText(const refhost::RefVariable& var, const std::string& lang);

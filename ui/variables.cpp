@@ -9,6 +9,7 @@
 #include "refhost/json.hpp"
 #include "refhost/langtext.hpp"
 #include "refhost/method_context.hpp"
+#include "session/report.hpp"
 #include "session/run.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
@@ -100,7 +101,16 @@ std::string App::unitText(const refhost::RefVariable& var, const std::string& la
 json App::valueObject(const std::string& name, const std::string& lang) {
   auto var = computedVariable(name);
   const host::Value value = host_.value(name);
-  return {{"raw", rawJson(value)}, {"display", displayText(*var, value, lang)}, {"unit", unitText(*var, lang)}};
+  return shownValue(name, *var, value, lang);
+}
+
+// An access code is a secret: the page gets "***" and the mark "masked",
+// never the code (a new one can still be written).
+json App::shownValue(const std::string& name, const refhost::RefVariable& var, const host::Value& value,
+                     const std::string& lang) {
+  if (session::isAccessCode(name))
+    return {{"raw", session::kMasked}, {"display", session::kMasked}, {"unit", ""}, {"masked", true}};
+  return {{"raw", rawJson(value)}, {"display", displayText(var, value, lang)}, {"unit", unitText(var, lang)}};
 }
 
 json App::variableView(const std::string& name, const std::string& lang) {
@@ -122,7 +132,7 @@ json App::variableView(const std::string& name, const std::string& lang) {
   out["readOnly"] = !writable(*var);
   if (!writable(*var)) out["reason"] = "its handling has no WRITE now (access code or operation mode)";
   const host::Value value = host_.value(name);
-  out["value"] = {{"raw", rawJson(value)}, {"display", displayText(*var, value, lang)}, {"unit", unitText(*var, lang)}};
+  out["value"] = shownValue(name, *var, value, lang);
   json edit = {{"format", type && type->editFormat ? *type->editFormat : ""}};
   if (type) {
     if (auto min = type->minValue.find(0); min != type->minValue.end()) edit["min"] = min->second;
@@ -183,7 +193,7 @@ std::vector<std::string> App::refreshedBy(const std::string& trigger) {
 }
 
 json App::transferRead(const std::string& name) {
-  json out = tool::readVariable(host_, transport(), name);
+  json out = tool::readVariable(host_, transport(), name, false);
   if (!out.contains("error")) read_.insert(name);
   return out;
 }
@@ -238,7 +248,7 @@ json App::write(const json& body) {
   json transfer = nullptr;
   json refreshed = json::array();
   if (online()) {
-    transfer = tool::writeVariable(host_, transport(), name);
+    transfer = tool::writeVariable(host_, transport(), name, false);
     const bool refused = transfer.contains("responseCode") && transfer["responseCode"].value("code", 0) != 0 &&
                          (!transfer["responseCode"].contains("type") ||
                           refhost::isErrorType(transfer["responseCode"]["type"].get<std::int32_t>()));

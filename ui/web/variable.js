@@ -144,8 +144,11 @@ export class VariableRow {
                                         ` ${tidy(bit.text) || `0x${bit.mask.toString(16)}`}`)));
     } else {
       const edit = v.edit ?? {};
-      const raw = v.value?.raw;
-      control = h('input', {type: 'text', dataset: {testid}, value: raw === null || raw === undefined ? '' : String(raw),
+      // An access code is never shown: the field takes a new one.
+      const masked = Boolean(v.value?.masked);
+      const raw = masked ? '' : v.value?.raw;
+      control = h('input', {type: masked ? 'password' : 'text', autocomplete: masked ? 'off' : undefined,
+                            dataset: {testid}, value: raw === null || raw === undefined ? '' : String(raw),
                             inputmode: NUMERIC.has(v.kind) ? 'decimal' : undefined,
                             maxlength: edit.length !== undefined ? String(edit.length) : undefined,
                             placeholder: edit.format ?? '', title: rangeText(edit),
