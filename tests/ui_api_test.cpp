@@ -132,6 +132,30 @@ TEST_F(UiApi, AccessCodesAreNeverShown) {
   EXPECT_EQ(post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}}).status, 200);  // unlocked
 }
 
+// A download says after each hook what __QVR__abort_process holds, in
+// words; a data set whose access code does not unlock is stopped by the
+// pre-download hook.
+TEST_F(UiApi, DownloadShowsEachHooksVerdict) {
+  json set = get(*app, "/api/upload").body["dataSet"];
+  ASSERT_TRUE(set.contains("values")) << set.dump();
+  auto download = [&](std::int64_t code) {
+    set["values"]["parOperationCodeOffP"]["value"] = code;
+    const Response r = post(*app, "/api/download", set);
+    EXPECT_EQ(r.status, 200) << r.body.dump();
+    std::vector<std::pair<std::string, std::string>> verdicts;
+    for (const auto& v : r.body["verdicts"]) verdicts.emplace_back(v["hook"], v["verdict"]);
+    return verdicts;
+  };
+  using Verdicts = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(download(517), (Verdicts{{"__QVR__init_download", "Continue"},
+                                     {"__QVR__pre_download", "Continue"},
+                                     {"__QVR__post_download", "Continue"}}));
+  const Verdicts locked = download(0);
+  ASSERT_EQ(locked.size(), 2u);
+  EXPECT_EQ(locked[1].first, "__QVR__pre_download");
+  EXPECT_NE(locked[1].second.find("locked"), std::string::npos) << locked[1].second;
+}
+
 TEST_F(UiApi, WritesThatAreRefusedWithTheReason) {
   // Locked: the component's handling has no WRITE for parTankShape.
   Response r = post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}});

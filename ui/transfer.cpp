@@ -68,7 +68,7 @@ json App::download(const json& body) {
       const json& after = hook["changed"][kAbortProcess]["after"];
       if (after.is_number()) verdict = after.get<std::int64_t>();
     }
-    verdicts.push_back(enumText(kAbortProcess, verdict, lang));
+    verdicts.push_back({{"hook", hook.value("method", "")}, {"verdict", enumText(kAbortProcess, verdict, lang)}});
   }
   return {{"report", report}, {"verdicts", verdicts}};
 }

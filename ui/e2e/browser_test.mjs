@@ -8,7 +8,7 @@
 // Exits non-zero when a check fails; the server is stopped in every case.
 
 import {spawn} from 'node:child_process';
-import {mkdtempSync, mkdirSync, rmSync} from 'node:fs';
+import {mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
@@ -324,6 +324,43 @@ const tests = [
     }
     check(state && state.running === false, 'the method still runs 5 s after its page was closed');
     check(state.result?.aborted === true, 'the method of the closed page did not end in abort');
+  }],
+
+  ['a data set goes to a file and back into the device, with the hooks\' verdicts', async (context) => {
+    const {page} = await openPage(context);
+    await page.click(byId('tab-dataset'));
+    const [saved] = await Promise.all([page.waitForEvent('download'), page.click(byId('dataset-upload'))]);
+    const folder = mkdtempSync(path.join(tmpdir(), 'qvrdd-ui-data-set-'));
+    try {
+      const uploaded = path.join(folder, 'uploaded.json');
+      await saved.saveAs(uploaded);
+      const set = JSON.parse(readFileSync(uploaded, 'utf8'));
+      check(set.format === 'QVR data set' && set.table?.length === 32, 'the saved file is not a data set with 32 lines');
+      const before = set.values.parTankShape.value;
+      const wanted = before === 5 ? 4 : 5;
+      const downloadAs = async (name, code) => {
+        set.values.parOperationCodeOffP.value = code;
+        set.values.parTankShape.value = wanted;
+        const file = path.join(folder, name);
+        writeFileSync(file, JSON.stringify(set));
+        await page.setInputFiles(byId('dataset-file'), file);
+        await page.waitForSelector(`${byId('dataset-verdicts')} li`);
+        return page.locator(`${byId('dataset-verdicts')} li`).allTextContents();
+      };
+      // The data set's access code does not unlock: the pre-download hook stops it.
+      const locked = await downloadAs('locked.json', 0);
+      check(locked.some((v) => /aborted/i.test(v)), `a locked download shows no abort verdict: ${locked.join(' | ')}`);
+      check((await apiPost('/api/read', {name: 'parTankShape'})).variable.value.raw === before,
+            'a stopped download changed the device');
+      const unlocked = await downloadAs('unlocked.json', 517);
+      check(!unlocked.some((v) => /aborted/i.test(v)), `an unlocked download was stopped: ${unlocked.join(' | ')}`);
+      check((await apiPost('/api/read', {name: 'parTankShape'})).variable.value.raw === wanted,
+            'the downloaded parTankShape did not reach the device');
+      await shot(page, 'data-set');
+    } finally {
+      rmSync(folder, {recursive: true, force: true});
+    }
+    await page.close();
   }],
 
   ['the language switch relabels the page', async (context) => {

@@ -4,6 +4,11 @@
 import {api} from './api.js';
 import {h, clear, prettyJson, toast} from './dom.js';
 
+// One hook's verdict: which hook, and __QVR__abort_process in words after it.
+function verdictItem(v) {
+  return h('li', {}, h('code', {}, v.hook), `: ${v.verdict}`);
+}
+
 export class DataSetView {
   constructor(container, hooks) {
     this.container = container;
@@ -69,13 +74,13 @@ export class DataSetView {
       const verdicts = answer.verdicts ?? [];
       clear(this.result, h('h2', {}, `Download of ${file.name}`),
             h('ul', {class: 'verdicts', dataset: {testid: 'dataset-verdicts'}},
-              verdicts.length ? verdicts.map((v) => h('li', {}, v)) : h('li', {}, 'No verdict from the download hooks.')),
+              verdicts.length ? verdicts.map(verdictItem) : h('li', {}, 'No verdict from the download hooks.')),
             h('details', {}, h('summary', {}, 'Report'), h('pre', {class: 'json'}, prettyJson(answer.report))));
       toast('Download finished.', 'ok');
       await this.hooks.afterChange?.();
     } catch (error) {
       clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, `Download refused: ${error.message}`),
-            error.body?.verdicts ? h('ul', {class: 'verdicts'}, error.body.verdicts.map((v) => h('li', {}, v))) : null);
+            error.body?.verdicts ? h('ul', {class: 'verdicts'}, error.body.verdicts.map(verdictItem)) : null);
     } finally {
       this.fileInput.value = '';
     }
