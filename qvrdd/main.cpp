@@ -62,6 +62,7 @@ struct Options {
   std::string dataSetFile;
   std::string webRoot;
   std::uint16_t uiPort = 8080;
+  bool still = false;
   bool deviceGiven = false;
 };
 
@@ -174,8 +175,8 @@ int run(const std::string& command, const Options& o) {
   }
   if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port);
   if (command == "ui") {
-    qvr::tool::UiOptions ui{o.library,     o.settings, o.device, o.deviceGiven,
-                            o.dataSetFile, o.webRoot,  o.listen, o.uiPort};
+    qvr::tool::UiOptions ui{o.library, o.settings, o.device, o.deviceGiven, o.dataSetFile,
+                            o.webRoot, o.listen,   o.uiPort, o.still};
     ui.device.dataSet.clear();
     return qvr::tool::ui(ui);
   }
@@ -355,6 +356,7 @@ int main(int argc, char** argv) {
                  "without --device: a stored data set opened offline; with it: the simulator's start values");
   ui->add_option("--fault", o.device.faults, "a fault the simulator shows (see the README)")->allow_extra_args(false);
   ui->add_option("--web-root", o.webRoot, "the page's folder (default: ui-web beside qvrdd)");
+  ui->add_flag("--still", o.still, "the simulated tank's level stays still (it moves by default, for the trends)");
   addDevice(ui);
   auto* dump = app.add_subcommand("dump", "every declared item with its computed attributes");
   addState(dump);

@@ -34,6 +34,7 @@ int ui(const UiOptions& o) {
   app.makeModel = [&library](host::IHostObjectFactory& factory) { return library.createDataModel(factory); };
   app.kernelInformation = library.createKernelInformation();
   app.device = o.device;
+  if (!o.still) app.levelMotion = ui::AppOptions::LevelMotion{};
   if (!o.dataSet.empty() && !o.deviceGiven) {
     app.device.device = "none";  // a stored configuration, opened offline
     app.dataSetFile = o.dataSet;

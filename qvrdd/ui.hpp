@@ -18,6 +18,7 @@ struct UiOptions {
   std::string webRoot;       // default: ui-web beside the program
   std::string listen = "127.0.0.1";
   std::uint16_t port = 8080;  // 0: any free port
+  bool still = false;         // the simulated tank's level stays still
 };
 
 // Serves until SIGINT or SIGTERM; prints "qvrdd ui: http://ADDRESS:PORT/"

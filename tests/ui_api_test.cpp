@@ -308,6 +308,34 @@ TEST(UiApiOffline, StoredDataSetOpensOfflineWithoutDevice) {
   std::filesystem::remove(file);
 }
 
+// The trends poll the device: with the tank's level moving the measured
+// distance differs between polls and stays within the swing; a still tank
+// answers the same each time.
+TEST(UiApiTrend, TheSimulatedLevelMovesOnlyWhenAsked) {
+  auto distances = [](std::optional<AppOptions::LevelMotion> motion) {
+    AppOptions options = componentOptions();
+    options.levelMotion = motion;
+    App app(std::move(options));
+    std::vector<double> seen;
+    for (int i = 0; i < 3; ++i) {
+      const Response r = get(app, "/api/trend");
+      EXPECT_EQ(r.status, 200) << r.body.dump();
+      for (const auto& v : r.body["values"])
+        if (v["name"] == "parMeasuredDistance") seen.push_back(v["raw"].get<double>());
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return seen;
+  };
+  const std::vector<double> still = distances(std::nullopt);
+  ASSERT_EQ(still.size(), 3u);
+  EXPECT_EQ(still[0], still[1]);
+  EXPECT_EQ(still[1], still[2]);
+  const std::vector<double> moving = distances(AppOptions::LevelMotion{0.5, std::chrono::seconds(2)});
+  ASSERT_EQ(moving.size(), 3u);
+  EXPECT_NE(moving[0], moving[2]);
+  for (double d : moving) EXPECT_NEAR(d, still[0], 0.5 + 1e-6);
+}
+
 TEST(UiValues, FormatsAreAppliedWithoutPassingTheDescriptionsText) {
   struct Case {
     const char* format;

@@ -12,7 +12,9 @@
 #include "session/exchange.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
+#include "simulator/simulator.hpp"
 #include "ui/app_internal.hpp"
+#include "ui/values.hpp"
 
 namespace qvr::ui {
 
@@ -84,6 +86,8 @@ App::App(AppOptions options) : options_(std::move(options)), runner_(options_.wa
     // values, as the other subcommands take them.
     if (device.dataSet.empty()) device.dataSet = options_.dataSetFile;
     device_ = std::make_unique<session::Device>(device);
+    if (auto* simulator = device_->simulator())
+      stillDistance_ = numberOf(simulator->value("parMeasuredDistance")).value_or(0.0);
   }
   root_ = online() ? kOnlineRoot : kOfflineRoot;
   json identified = nullptr;

@@ -56,6 +56,14 @@ struct AppOptions {
   // Told of every step of a running method on the worker thread (tests use
   // it to act at a chosen step).
   std::function<void(const nlohmann::json& step)> onStep;
+  // With the in-process simulator: the tank's level moves, so that the
+  // trends have something to show. The measured distance swings by the
+  // amplitude (metres) around its value at the start, once a period.
+  struct LevelMotion {
+    double amplitude = 0.5;
+    std::chrono::seconds period{60};
+  };
+  std::optional<LevelMotion> levelMotion;
 };
 
 class App {
@@ -130,6 +138,8 @@ class App {
   // others when it is opened.
   std::set<std::string> read_;
   std::chrono::steady_clock::time_point started_;
+  double stillDistance_ = 0;  // the simulated distance the level moves around
+  void moveLevel();
   // What /api/session tells without the host (a method may hold it).
   std::mutex factsMutex_;
   json facts_;

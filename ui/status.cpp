@@ -1,8 +1,11 @@
 // What the device reports while it runs: the observed values of the trend
 // menu and the diagnosis (device status, additional status, errors, the
 // configuration changed flag).
+#include <cmath>
+
 #include "qvrdd/device.hpp"
 #include "refhost/langtext.hpp"
+#include "simulator/simulator.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
 #include "ui/values.hpp"
@@ -23,9 +26,20 @@ constexpr const char* kResetMethod = "Reset_Config_changed_Flag";
 
 }  // namespace
 
+void App::moveLevel() {
+  auto* simulator = device_ ? device_->simulator() : nullptr;
+  if (!options_.levelMotion || !simulator) return;
+  constexpr double kTurn = 6.283185307179586;
+  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  const double period = static_cast<double>(options_.levelMotion->period.count());
+  simulator->setValue("parMeasuredDistance",
+                      stillDistance_ + options_.levelMotion->amplitude * std::sin(kTurn * t / period));
+}
+
 json App::trend(const Params& params) {
   const std::string lang = language(params);
   transport();  // 409 offline
+  moveLevel();
   auto menu = host_.menu(kTrendMenu);
   if (!menu) throw ApiError(kHostFailure, std::string("the description has no ") + kTrendMenu);
   host::Ptr<host::IDDMenu> handle = menu;
