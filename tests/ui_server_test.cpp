@@ -84,6 +84,32 @@ TEST_F(UiServer, RefusesPathsOutsideTheWebRoot) {
   EXPECT_EQ(qvr::ui::resolveStatic((base / "web").string(), "/../secret.txt"), "");
 }
 
+// A page of another site in the same browser, or one that rebound its own
+// name to this machine, must neither read nor drive the device.
+TEST(UiServerRequests, OnlyThisServersOwnPageMayUseTheInterface) {
+  struct Case {
+    const char* listen;
+    const char* host;
+    const char* origin;
+    bool refused;
+  } cases[] = {
+      {"127.0.0.1", "127.0.0.1:8080", "", false},
+      {"127.0.0.1", "localhost:8080", "http://localhost:8080", false},
+      {"127.0.0.1", "[::1]:8080", "", false},
+      {"127.0.0.1", "127.0.0.1:8080", "http://127.0.0.1:8080", false},
+      {"127.0.0.1", "127.0.0.1:8080", "http://evil.example", true},
+      {"127.0.0.1", "127.0.0.1:8080", "http://127.0.0.1:9999", true},
+      {"127.0.0.1", "127.0.0.1:8080", "null", true},
+      {"127.0.0.1", "evil.example:8080", "", true},
+      {"127.0.0.1", "evil.example:8080", "http://evil.example:8080", true},
+      {"0.0.0.0", "plant-pc:8080", "http://plant-pc:8080", false},
+      {"0.0.0.0", "plant-pc:8080", "http://evil.example", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!qvr::ui::refusedRequest(c.listen, c.host, c.origin).empty(), c.refused)
+        << c.listen << " " << c.host << " " << c.origin;
+}
+
 TEST_F(UiServer, AnswersTheInterfaceInJson) {
   auto session = client->Get("/api/session");
   ASSERT_TRUE(session);
@@ -104,6 +130,14 @@ TEST_F(UiServer, AnswersTheInterfaceInJson) {
   auto tooBig = client->Post("/api/write", std::string(2 << 20, ' '), "application/json");
   ASSERT_TRUE(tooBig);
   EXPECT_EQ(tooBig->status, 413);
+
+  // A write posted by another site's page (a form or fetch without CORS
+  // preflight) reaches nothing.
+  const json write = {{"name", "parOperationCode"}, {"value", 517}};
+  auto foreign = client->Post("/api/write", {{"Origin", "http://evil.example"}}, write.dump(), "text/plain");
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
+  EXPECT_EQ(json::parse(client->Get("/api/variable?name=parTankShape")->body)["readOnly"], true);  // still locked
 }
 
 }  // namespace

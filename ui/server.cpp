@@ -36,7 +36,30 @@ void answer(httplib::Response& res, const Response& r) {
   res.set_content(r.body.dump(), kJson);
 }
 
+bool isLoopbackName(const std::string& host) {
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
+
+// "NAME:PORT" or "NAME" (a bracketed IPv6 address keeps its brackets).
+std::string hostName(const std::string& hostHeader) {
+  const auto colon = hostHeader.rfind(':');
+  const auto bracket = hostHeader.rfind(']');
+  if (colon == std::string::npos || (bracket != std::string::npos && colon < bracket)) return hostHeader;
+  return hostHeader.substr(0, colon);
+}
+
 }  // namespace
+
+std::string refusedRequest(const std::string& listen, const std::string& hostHeader, const std::string& origin) {
+  // Another name for a loopback server is a page that rebound its own name
+  // to this machine: it must not read or drive the device.
+  if (isLoopbackName(listen) && !isLoopbackName(hostName(hostHeader)))
+    return "this server answers only to a loopback name, not '" + hostHeader + "'";
+  // A page of another site in the same browser sends its own origin.
+  if (!origin.empty() && origin != "http://" + hostHeader)
+    return "requests from the page of another site are refused (origin '" + origin + "')";
+  return "";
+}
 
 std::string contentType(const std::string& path) {
   const std::string ext = fs::path(path).extension().string();
@@ -71,6 +94,12 @@ Server::Server(App& app, ServerOptions options)
     : app_(app), options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
   server_->set_payload_max_length(options_.maxBody);
   auto api = [this](const httplib::Request& req, httplib::Response& res) {
+    if (const std::string refused =
+            refusedRequest(options_.listen, req.get_header_value("Host"), req.get_header_value("Origin"));
+        !refused.empty()) {
+      answer(res, {403, {{"error", refused}}});
+      return;
+    }
     Request request{req.method, req.path, {}, req.body};
     for (const auto& [key, value] : req.params) request.params[key] = value;
     answer(res, app_.handle(request));

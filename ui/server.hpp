@@ -30,6 +30,12 @@ std::string contentType(const std::string& path);
 // "/" is index.html.
 std::string resolveStatic(const std::string& root, const std::string& requestPath);
 
+// Why a request to the interface is refused, or "" when it is not: a
+// server on a loopback address answers only to a loopback host name (no
+// other site's name rebound to this machine), and a request that carries
+// an origin must come from this server's own page.
+std::string refusedRequest(const std::string& listen, const std::string& hostHeader, const std::string& origin);
+
 class Server {
  public:
   Server(App& app, ServerOptions options);
