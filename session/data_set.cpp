@@ -352,7 +352,13 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
   }
   run(kPreUpload);
   run(kPostUpload);
+  return dataSetOf(host, settings, device, integerValue(host.value("device_id")));
+}
 
+json dataSetOf(refhost::Host& host, const TransferSettings& settings, const Identity& device, std::int64_t deviceId) {
+  const auto entries = uploadEntries(host, settings.uploadMenu);
+  const auto lines = tableVariables(host);
+  const auto table = tableNames(lines);
   json values = json::object();
   for (const auto& entry : entries) {
     if (table.count(entry.variable)) continue;
@@ -368,7 +374,7 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
   }
   return {{"format", kDataSetFormat},
           {"version", kDataSetVersion},
-          {"device", identityJson(device, integerValue(host.value("device_id")))},
+          {"device", identityJson(device, deviceId)},
           {"values", values},
           {"table", tableJson}};
 }

@@ -94,6 +94,11 @@ struct DataSet {
 nlohmann::json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
                       const TransferSettings& settings);
 
+// The data set the host's current values make, as upload writes it, for
+// the device given (a configuration opened offline is saved this way).
+nlohmann::json dataSetOf(refhost::Host& host, const TransferSettings& settings, const Identity& device,
+                         std::int64_t deviceId);
+
 // Checks a data set: format and version, the device it belongs to, every
 // value against its variable's type. Sends nothing; throws DataSetRefused.
 DataSet checkDataSet(refhost::Host& host, const nlohmann::json& dataSet, const TransferSettings& settings);

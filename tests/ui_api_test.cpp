@@ -305,6 +305,22 @@ TEST(UiApiOffline, StoredDataSetOpensOfflineWithoutDevice) {
   const Response tag = get(app, "/api/variable", {{"name", "tag"}});
   ASSERT_EQ(tag.status, 200);
   EXPECT_EQ(get(app, "/api/table").body["lines"].size(), 32u);
+
+  // An edit offline is the host's alone, and saving keeps it: the saved
+  // set opens again with the new value and the same device.
+  ASSERT_EQ(post(app, "/api/write", {{"name", "parOperationCode"}, {"value", 517}}).status, 200);
+  const Response edit = post(app, "/api/write", {{"name", "parTagNumber"}, {"value", "OFFLINE"}});
+  ASSERT_EQ(edit.status, 200) << edit.body.dump();
+  EXPECT_TRUE(edit.body["transfer"].is_null());
+  const Response saved = get(app, "/api/upload");
+  ASSERT_EQ(saved.status, 200) << saved.body.dump();
+  EXPECT_EQ(saved.body["dataSet"]["device"], json::parse(std::ifstream(file))["device"]);
+  std::ofstream(file) << saved.body["dataSet"].dump();
+  AppOptions again = componentOptions();
+  again.device.device = "none";
+  again.dataSetFile = file.string();
+  App reopened(std::move(again));
+  EXPECT_EQ(get(reopened, "/api/variable", {{"name", "parTagNumber"}}).body["value"]["raw"], "OFFLINE");
   std::filesystem::remove(file);
 }
 

@@ -139,6 +139,9 @@ class App {
   std::set<std::string> read_;
   std::chrono::steady_clock::time_point started_;
   double stillDistance_ = 0;  // the simulated distance the level moves around
+  // Offline: the device the stored data set belongs to.
+  session::Identity storedDevice_;
+  std::int64_t storedDeviceId_ = 0;
   void moveLevel();
   // What /api/session tells without the host (a method may hold it).
   std::mutex factsMutex_;

@@ -26,6 +26,8 @@ void App::loadDataSet(const std::string& file) {
   const json parsed = json::parse(text.str(), nullptr, false);
   if (parsed.is_discarded()) throw session::DataSetRefused("data set refused: " + file + " is not JSON");
   const session::DataSet set = session::checkDataSet(host_, parsed, transferSettings());
+  storedDevice_ = set.device;
+  storedDeviceId_ = set.deviceId;
   for (const auto& [name, value] : set.values) host_.setValue(name, value);
   const auto lines = tableLineVariables(host_);
   for (std::size_t k = 0; k < lines.size() && k < set.table.size(); ++k) {
@@ -35,6 +37,12 @@ void App::loadDataSet(const std::string& file) {
 }
 
 json App::upload() {
+  if (!online()) {
+    // Offline the configuration is the host's: saved as it stands now.
+    json set = session::dataSetOf(host_, transferSettings(), storedDevice_, storedDeviceId_);
+    json report = {{"values", set["values"].size()}, {"tableLines", set["table"].size()}, {"offline", true}};
+    return {{"dataSet", set}, {"report", report}};
+  }
   try {
     json set = session::upload(host_, *model_, transport(), transferSettings());
     json report = {{"values", set["values"].size()}, {"tableLines", set["table"].size()}};

@@ -36,7 +36,9 @@ export class DataSetView {
 
   show() {
     if (!this.built) this.build();
-    this.uploadButton.disabled = !this.hooks.online();
+    // Offline the same button saves the configuration that is open.
+    this.uploadButton.textContent = this.hooks.online() ? 'Upload from device' : 'Save the configuration';
+    this.uploadButton.disabled = false;
   }
 
   async upload() {
@@ -54,7 +56,7 @@ export class DataSetView {
     } catch (error) {
       clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, `Upload failed: ${error.message}`));
     } finally {
-      this.uploadButton.disabled = !this.hooks.online();
+      this.uploadButton.disabled = false;
     }
   }
 
