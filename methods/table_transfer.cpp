@@ -4,18 +4,12 @@
 // and the number of the line in transfer (ProgressCallback_StdLin), and
 // register an abort method that reports the transfer as invalid.
 #include "methods/bodies.hpp"
+#include "methods/level_ullage_mode.hpp"
 #include "methods/table_protocol.hpp"
 
 namespace qvr::methods::bodies {
 
 namespace {
-
-// parLevelUllageMode: the modes in distance unit (1 level, 3 ullage) and
-// the same modes in customer unit (0, 2).
-constexpr std::int32_t kLevelInDistanceUnit = 1;
-constexpr std::int32_t kUllageInDistanceUnit = 3;
-constexpr std::int32_t kLevelInCustomerUnit = 0;
-constexpr std::int32_t kUllageInCustomerUnit = 2;
 
 void status(Execution& x, std::int32_t value, Width width) { x.assign(kStatus, value, width); }
 void progress(Execution& x, std::int32_t value, Width width) { x.assign(kProgress, value, width); }

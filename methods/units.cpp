@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "methods/bodies.hpp"
+#include "methods/level_ullage_mode.hpp"
 
 namespace qvr::methods::bodies {
 
@@ -19,11 +20,6 @@ constexpr double kMillimetresPerInch = 25.4;
 
 bool metric(std::int32_t unit) { return unit == kMetres || unit == kMillimetres; }
 bool imperial(std::int32_t unit) { return unit == kFeet || unit == kInches; }
-
-// parLevelUllageMode: 0 level and 2 ullage in customer unit, 1 level and 3
-// ullage in distance unit.
-constexpr std::int32_t kLevelInCustomerUnit = 0, kLevelInDistanceUnit = 1, kUllageInCustomerUnit = 2,
-                       kUllageInDistanceUnit = 3;
 
 // The distance-like parameters, in the order they are converted.
 constexpr std::string_view kDistanceVariables[] = {

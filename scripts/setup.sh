@@ -9,6 +9,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node.js and npm come with the machine; Debian's are taken where they do not.
+command -v npm >/dev/null || missing+=(nodejs npm)
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -19,11 +21,6 @@ fi
 # The page of `qvrdd ui` takes its plot library, and its browser test
 # playwright-core, from the npm registry (no browser download: the test
 # drives Debian's Chromium).
-if ! command -v npm >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq nodejs npm
-fi
 npm ci --prefix ui/web --no-audit --no-fund >/dev/null
 
 cmake -S . -B build >/dev/null

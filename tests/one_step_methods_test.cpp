@@ -18,19 +18,12 @@ using Values = std::vector<std::pair<std::string, host::Value>>;
 // Runs a method as the host does and returns the calls on its context, as
 // "<op> <args>", after the context was obtained for that method.
 Lines run(Component& c, const std::string& name) {
-  host::Ptr<host::IDDItem> obj = c.host.method(name)->AsItem();
-  c.host.recorder.clear();
-  bool inAbort = false;
-  c.model().ExecuteMethodBody(c.host.kernel(), c.host.componentModel(), name, obj, inAbort);
-  Lines out;
+  Lines out = c.runMethod(name);
   const auto& calls = c.host.recorder.calls();
   EXPECT_FALSE(calls.empty()) << name << " obtained no context";
   if (calls.empty()) return out;
   EXPECT_EQ(calls.front().op, "GetMethodContext") << name;
   EXPECT_EQ(calls.front().args, nlohmann::json::array({name})) << name;
-  for (const auto& call : calls)
-    if (call.on == "IDDMethodContext " + name)
-      out.push_back(call.op + (call.args.empty() ? "" : " " + call.args.dump()));
   return out;
 }
 

@@ -10,21 +10,13 @@
 
 namespace {
 
+using qvr::testing::append;
+using qvr::testing::int16;
+using qvr::testing::int32;
+using qvr::testing::kSave;
+using qvr::testing::Log;
 using qvr::testing::ScriptedMethodHost;
-using Log = std::vector<std::string>;
-
-std::string int16(const std::string& variable, long value) {
-  return "AssignInt " + variable + " " + std::to_string(value);
-}
-std::string int32(const std::string& variable, long value) {
-  return "AssignLong " + variable + " " + std::to_string(value);
-}
-std::string send(int command, int transaction) {
-  return "SendCommandTrans " + std::to_string(command) + " " + std::to_string(transaction);
-}
-const std::string kSave = "SaveValues";
-
-void append(Log& log, const Log& more) { log.insert(log.end(), more.begin(), more.end()); }
+using qvr::testing::send;
 
 // The numbers assigned to one variable, in order, whatever the width.
 std::vector<long> assigned(const ScriptedMethodHost& h, const std::string& variable) {

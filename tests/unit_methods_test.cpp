@@ -46,19 +46,6 @@ const Lines kDistanceVariables = {
     "parFACWidth",
 };
 
-// Runs a method as the host does; the calls on its context as "<op> <args>".
-Lines run(Component& c, const std::string& name) {
-  host::Ptr<host::IDDItem> obj = c.host.method(name)->AsItem();
-  c.host.recorder.clear();
-  bool inAbort = false;
-  c.model().ExecuteMethodBody(c.host.kernel(), c.host.componentModel(), name, obj, inAbort);
-  Lines out;
-  for (const auto& call : c.host.recorder.calls())
-    if (call.on == "IDDMethodContext " + name)
-      out.push_back(call.op + (call.args.empty() ? "" : " " + call.args.dump()));
-  return out;
-}
-
 // The operations of a call list, without arguments.
 Lines ops(const Lines& calls) {
   Lines out;
@@ -98,7 +85,7 @@ TEST(DistanceUnitPostEdit, ConvertsBetweenSystemsOnlyOfflineAndKeepsTheNewUnit) 
     c.set("parDistanceUnit", I(k.newUnit));
     const double before = k.conversion == Multiply ? 10 : 254;
     for (const auto& v : kDistanceVariables) c.set(v, D(before));
-    const Lines calls = run(c, "parDistanceUnit_post_edit");
+    const Lines calls = c.runMethod("parDistanceUnit_post_edit");
     const double after = k.conversion == Divide ? 10 : k.conversion == Multiply ? 254 : before;
     for (const auto& v : kDistanceVariables) EXPECT_DOUBLE_EQ(number(c, v), after) << what << ": " << v;
     EXPECT_EQ(number(c, "parDistanceUnit_cache"), k.cacheUpdated ? k.newUnit : k.oldUnit) << what;
@@ -118,7 +105,7 @@ TEST(DistanceUnitPostEdit, EachVariableIsReadAndWrittenBackInOrder) {
   Component c;
   c.set("parDistanceUnit_cache", I(47));
   c.set("parDistanceUnit", I(45));
-  const Lines calls = run(c, "parDistanceUnit_post_edit");
+  const Lines calls = c.runMethod("parDistanceUnit_post_edit");
   Lines expected = {"IntValue", "IntValue", "IntValue"};
   Lines converted;
   for (std::size_t i = 3; i + 1 < calls.size(); i += 2) {
@@ -153,7 +140,7 @@ TEST(DistanceUnitOffline, ACustomerUnitFollowsTheDistanceUnitInADistanceMode) {
     c.set("parLevelUllageMode", I(k.mode));
     c.set("parDistanceUnit", I(44));
     c.set("parCustomerUnit", I(57));
-    const Lines calls = run(c, "method_parDistanceUnit_offline");
+    const Lines calls = c.runMethod("method_parDistanceUnit_offline");
     EXPECT_EQ(number(c, "parCustomerUnit"), k.copied ? 44 : 57) << what;
     Lines expected = {"IntValue [\"IsOnline\"]"};
     if (k.online == 0) {
@@ -184,7 +171,7 @@ TEST(LevelUllageModeOffline, LinearAndPercentInACustomerModeElseTheDistanceUnit)
     c.set("parDistanceUnit", I(45));
     c.set("parCustomerUnit", I(32));
     c.set("parLinearisation", I(4));
-    const Lines calls = run(c, "post_edit_parLevelUllageMode_offline");
+    const Lines calls = c.runMethod("post_edit_parLevelUllageMode_offline");
     if (!k.customerUnit) {
       EXPECT_EQ(calls, Lines({"IntValue [\"IsOnline\"]"})) << what;
       EXPECT_EQ(number(c, "parLinearisation"), 4) << what;
@@ -216,7 +203,7 @@ TEST(MaxDistanceSpecial, MillimetresOrInchesFromTheDistanceUnit) {
     c.set("parDistanceUnit", I(k.unit));
     c.set("parAbsMaxMessDist", D(k.maxDistance));
     c.set("parAbsMaxMessDist_special", D(-1));
-    const Lines calls = run(c, "parAbsMaxMessDist_special_recalc");
+    const Lines calls = c.runMethod("parAbsMaxMessDist_special_recalc");
     EXPECT_DOUBLE_EQ(number(c, "parAbsMaxMessDist_special"), k.special.value_or(-1)) << what;
     const Lines expected =
         k.special ? Lines{"IntValue", "FloatValue", "AssignFloat", "SaveValues"} : Lines{"IntValue", "SaveValues"};
@@ -239,7 +226,7 @@ TEST(DampingSync, OfflineTheProcessConditionSetsTheDamping) {
     c.set("IsOnline", I(k.online));
     c.set("parProcessCondition", I(k.condition));
     c.set("parOutputDamping", D(99));
-    const Lines calls = run(c, "syncParProcessConditionToParOutputDamping");
+    const Lines calls = c.runMethod("syncParProcessConditionToParOutputDamping");
     EXPECT_DOUBLE_EQ(number(c, "parOutputDamping"), k.damping.value_or(99)) << what;
     Lines expected = {"IntValue [\"IsOnline\"]", "LongValue [\"parProcessCondition\"]"};
     if (k.damping) expected.push_back("AssignFloat");
@@ -254,7 +241,7 @@ TEST(DampingSync, OnlineTheDampingIsWrittenToTheDevice) {
   c.set("IsOnline", I(1));
   c.set("parProcessCondition", I(1));
   c.set("parOutputDamping", D(99));
-  EXPECT_EQ(run(c, "syncParProcessConditionToParOutputDamping"),
+  EXPECT_EQ(c.runMethod("syncParProcessConditionToParOutputDamping"),
             Lines({"IntValue [\"IsOnline\"]", "AssignInt [\"variable_array_index\",42]", "SendCommandTrans [175,1]",
                    "IsAborted", "SaveValues"}));
   EXPECT_DOUBLE_EQ(number(c, "parOutputDamping"), 99);

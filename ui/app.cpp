@@ -201,13 +201,20 @@ json App::tree(const Params& params) {
   return tool::menuTree(host_, *model_, root, lang);
 }
 
+host::Ptr<refhost::RefMenu> App::computedMenu(const std::string& name) {
+  auto menu = host_.menu(name);
+  if (!menu) return nullptr;
+  host::Ptr<host::IDDMenu> handle = menu;
+  refhost::Recorder::Pause pause(host_.recorder);
+  model_->ComputeMenuAttrs(host_.kernel(), host_.componentModel(), name, handle);
+  return menu;
+}
+
 json App::menu(const Params& params) {
   const std::string name = param(params, "name");
   const std::string lang = language(params);
-  auto obj = host_.menu(name);
+  auto obj = computedMenu(name);
   if (!obj) throw ApiError(kNotFound, "no menu named '" + name + "'");
-  host::Ptr<host::IDDMenu> handle = obj;
-  model_->ComputeMenuAttrs(host_.kernel(), host_.componentModel(), name, handle);
   json out = {{"name", name}, {"label", obj->label ? refhost::chooseSegment(*obj->label, lang) : name}};
   // The entries are copied first: computing what they show recomputes objects.
   std::vector<host::Ptr<refhost::RefMenuItem>> items;
@@ -236,11 +243,8 @@ json App::menu(const Params& params) {
       }
       case host::ItemKind::Menu: {
         entry["kind"] = "menu";
-        auto sub = host_.menu(target.name);
+        auto sub = computedMenu(target.name);
         if (!sub) break;
-        host::Ptr<host::IDDMenu> subHandle = sub;
-        refhost::Recorder::Pause pause(host_.recorder);
-        model_->ComputeMenuAttrs(host_.kernel(), host_.componentModel(), target.name, subHandle);
         if (sub->label) entry["label"] = refhost::chooseSegment(*sub->label, lang);
         break;
       }

@@ -40,13 +40,8 @@ json App::trend(const Params& params) {
   const std::string lang = language(params);
   transport();  // 409 offline
   moveLevel();
-  auto menu = host_.menu(kTrendMenu);
+  auto menu = computedMenu(kTrendMenu);
   if (!menu) throw ApiError(kHostFailure, std::string("the description has no ") + kTrendMenu);
-  host::Ptr<host::IDDMenu> handle = menu;
-  {
-    refhost::Recorder::Pause pause(host_.recorder);
-    model_->ComputeMenuAttrs(host_.kernel(), host_.componentModel(), kTrendMenu, handle);
-  }
   std::vector<std::string> names;
   if (menu->items)
     for (const auto& e : menu->items->items)

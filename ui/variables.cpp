@@ -226,13 +226,8 @@ json App::write(const json& body) {
   // An entry the menu shows read-only is not edited from that menu.
   if (body.contains("menu") && body["menu"].is_string()) {
     const std::string menuName = body["menu"].get<std::string>();
-    auto menu = host_.menu(menuName);
+    auto menu = computedMenu(menuName);
     if (!menu) throw ApiError(kNotFound, "no menu named '" + menuName + "'");
-    host::Ptr<host::IDDMenu> handle = menu;
-    {
-      refhost::Recorder::Pause pause(host_.recorder);
-      model_->ComputeMenuAttrs(host_.kernel(), host_.componentModel(), menuName, handle);
-    }
     if (menu->items)
       for (const auto& e : menu->items->items)
         if (e->itemRef && e->itemRef->name == name && e->qualifiers.count(1) && e->qualifiers.at(1))

@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "host/component.hpp"
 #include "refhost/host.hpp"
@@ -49,6 +50,21 @@ class Component {
     host.recorder.clear();
     host::Ptr<host::IDDVariable> obj = var;
     return model_->ComputeVarValidity(host.kernel(), host.componentModel(), name, obj);
+  }
+
+  // Runs a device method as the host does (InAbort false) and returns the
+  // calls on its own method context as "<op> <args>"; the record holds every
+  // call of the run.
+  std::vector<std::string> runMethod(const std::string& name) {
+    host::Ptr<host::IDDItem> obj = host.method(name)->AsItem();
+    host.recorder.clear();
+    bool inAbort = false;
+    model_->ExecuteMethodBody(host.kernel(), host.componentModel(), name, obj, inAbort);
+    std::vector<std::string> out;
+    for (const auto& call : host.recorder.calls())
+      if (call.on == "IDDMethodContext " + name)
+        out.push_back(call.op + (call.args.empty() ? "" : " " + call.args.dump()));
+    return out;
   }
 
   // Reads of a variable's current value in the last computation.

@@ -18,6 +18,20 @@
 
 namespace qvr::testing {
 
+// Entries of ScriptedMethodHost::log as the component makes them.
+using Log = std::vector<std::string>;
+inline std::string int16(const std::string& variable, long value) {
+  return "AssignInt " + variable + " " + std::to_string(value);
+}
+inline std::string int32(const std::string& variable, long value) {
+  return "AssignLong " + variable + " " + std::to_string(value);
+}
+inline std::string send(int command, int transaction) {
+  return "SendCommandTrans " + std::to_string(command) + " " + std::to_string(transaction);
+}
+inline const std::string kSave = "SaveValues";
+inline void append(Log& log, const Log& more) { log.insert(log.end(), more.begin(), more.end()); }
+
 class ScriptedMethodHost {
  public:
   // Current values; a variable never set holds 0.

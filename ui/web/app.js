@@ -97,7 +97,7 @@ async function changeLanguage(lang) {
     // storage may be off; the choice then lasts for this page only
   }
   await reloadTree();
-  if (state.view === 'menus' && state.menu) await views.menus.open(state.menu, {readFromDevice: false});
+  if (state.view === 'menus' && state.menu) await views.menus.open(state.menu);
   else if (state.view !== 'menus' && state.view !== 'observe') await views[state.view].show();
 }
 

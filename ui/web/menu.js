@@ -19,7 +19,9 @@ export class MenuView {
     this.generation = 0;
   }
 
-  async open(name, {readFromDevice = this.hooks.online()} = {}) {
+  // Online the server reads a menu's variables from the device the first
+  // time the menu is opened; "Read all from device" reads them again.
+  async open(name) {
     this.menuName = name;
     const generation = ++this.generation;
     this.container.dataset.menu = name;
@@ -37,8 +39,7 @@ export class MenuView {
     loadItem('menu', name);
     await Promise.all([...this.rows.values()].map((row) => row.load()));
     if (generation !== this.generation) return;
-    if (readFromDevice) await this.readAll(generation);
-    else this.container.dataset.state = 'ready';
+    this.container.dataset.state = 'ready';
   }
 
   render(menu) {
