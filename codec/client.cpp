@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "refhost/host.hpp"
+#include "refhost/langtext.hpp"
 
 namespace qvr::codec {
 namespace {
@@ -78,6 +79,11 @@ void describeResponse(const refhost::RefCommand& command, ExchangeResult& result
   }
 }
 
+// A code the command lists as an error, or one it does not list.
+bool refusal(std::uint8_t code, const std::optional<std::int32_t>& type) {
+  return code != 0 && (!type || refhost::isErrorType(*type));
+}
+
 // How many leading fields make up the two status bytes, or nothing when the
 // description does not start with them.
 std::optional<std::size_t> statusFieldCount(std::span<const Field> fields) {
@@ -146,10 +152,31 @@ hart::Frame requestFrame(refhost::Host& host, const refhost::RefCommand& command
   return frame;
 }
 
+bool ExchangeResult::refused() const { return ok && refusal(responseCode, responseType); }
+
+std::string ExchangeResult::failure() const {
+  if (refused()) {
+    std::string text = "the device refused it: response code " + std::to_string(responseCode);
+    const std::string described = refhost::chooseSegment(responseDescription, "en");
+    return text + (described.empty() ? " (not a code this command lists)" : " (" + described + ")");
+  }
+  if (ok) return "";
+  return error.empty() ? "no answer" : error;
+}
+
+namespace {
+void store(refhost::Host& host, const Values& values) {
+  for (const auto& [name, value] : values) {
+    host.setValue(name, value);
+    host.markFromDevice(name);
+  }
+}
+}  // namespace
+
 void takeReply(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
                const hart::Frame& request, std::span<const std::uint8_t> replyFrame, ExchangeResult& result) {
   readReply(host, command, transaction, request, replyFrame, result);
-  for (const auto& [name, value] : result.stored) host.setValue(name, value);
+  store(host, result.stored);
 }
 
 void readReply(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
@@ -181,10 +208,10 @@ void readReply(refhost::Host& host, const refhost::RefCommand& command, std::int
 
     const refhost::RefTransaction& t = transactionOf(command, transaction);
     std::vector<Field> fields = t.reply ? layoutOf(host, *t.reply, "reply") : std::vector<Field>{};
-    // A device that refuses a command may answer with the status bytes
-    // alone; then only they are taken.
-    if (reply.data.size() == 2 && status->responseCode != 0 && wireSize(fields) > 2)
-      fields.resize(statusFieldCount(fields).value_or(0));
+    // A refused command did nothing: whatever data bytes come with the
+    // refusal are not the device's values, so only the status is taken
+    // (a device may also send the status bytes alone).
+    if (refusal(result.responseCode, result.responseType)) fields.resize(statusFieldCount(fields).value_or(0));
     Values values;
     try {
       values = decodeFields(fields, reply.data);
@@ -202,7 +229,7 @@ void readReply(refhost::Host& host, const refhost::RefCommand& command, std::int
 ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
                         hart::Transport& transport, const Addressing& addressing) {
   ExchangeResult result = exchange(host, command, transaction, transport, currentValues(host), addressing);
-  for (const auto& [name, value] : result.stored) host.setValue(name, value);
+  store(host, result.stored);
   return result;
 }
 

@@ -46,6 +46,14 @@ struct ExchangeResult {
   std::string responseDescription;
   Values stored;      // values written into the host, in wire order
   std::string error;  // why ok is false
+
+  // The device answered with a code the command lists as an error, or with
+  // one it does not list at all: nothing was done, no data was taken.
+  bool refused() const;
+  // The device answered and did what was asked (a warning included).
+  bool succeeded() const { return ok && !refused(); }
+  // Why it did not succeed, in words (English): empty when it succeeded.
+  std::string failure() const;
 };
 
 // The command's transaction with that number; throws CodecError.

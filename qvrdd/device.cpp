@@ -7,7 +7,9 @@
 #include "codec/client.hpp"
 #include "session/exchange.hpp"
 #include "session/report.hpp"
+#include "session/values.hpp"
 #include "session/variables.hpp"
+#include "refhost/langtext.hpp"
 
 namespace qvr::tool {
 
@@ -45,7 +47,7 @@ json statusBits(std::uint8_t status) {
 }
 
 json resultJson(const std::string& name, std::int32_t number, std::int32_t transaction,
-                const codec::ExchangeResult& r) {
+                const codec::ExchangeResult& r, const std::string& lang = "en") {
   json out = {{"command", name}, {"number", number}, {"transaction", transaction}, {"request", hex(r.request)}};
   out["reply"] = r.reply ? json(hex(*r.reply)) : json(nullptr);
   if (r.reply && !r.error.empty() && !r.ok) out["error"] = r.error;
@@ -58,7 +60,7 @@ json resultJson(const std::string& name, std::int32_t number, std::int32_t trans
       json code = {{"code", r.responseCode}};
       if (r.responseType) {
         code["type"] = *r.responseType;
-        code["description"] = r.responseDescription;
+        code["description"] = refhost::chooseSegment(r.responseDescription, lang);
       }
       out["responseCode"] = code;
     }
@@ -67,6 +69,7 @@ json resultJson(const std::string& name, std::int32_t number, std::int32_t trans
   json stored = json::object();
   for (const auto& [variable, value] : r.stored) stored[variable] = valueJson(value);
   out["stored"] = stored;
+  if (!r.succeeded()) out["failed"] = r.failure();
   return out;
 }
 
@@ -86,13 +89,14 @@ std::string commandName(refhost::Host& host, const std::string& command) {
 }
 
 // Sends the transaction (the command's first when negative).
-json exchangeJson(refhost::Host& host, hart::Transport& transport, const std::string& given, std::int32_t transaction) {
+json exchangeJson(refhost::Host& host, hart::Transport& transport, const std::string& given, std::int32_t transaction,
+                  const std::string& lang) {
   const std::string name = commandName(host, given);
   auto command = codec::computeCommand(host, name);
   if (transaction < 0 && command->transactions && !command->transactions->transactions.empty())
     transaction = command->transactions->transactions.front()->number.value_or(0);
   const auto result = codec::exchange(host, *command, transaction, transport);
-  return resultJson(name, command->number.value_or(-1), transaction, result);
+  return resultJson(name, command->number.value_or(-1), transaction, result, lang);
 }
 
 json transferJson(const session::VariableTransfer& t, bool showCodes) {
@@ -104,17 +108,39 @@ json transferJson(const session::VariableTransfer& t, bool showCodes) {
     for (auto& [variable, value] : out["stored"].items())
       if (session::isAccessCode(variable)) value = session::kMasked;
   }
+  if (t.result.request.empty()) out["request"] = nullptr;
   return out;
 }
 
-json throughDevice(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool write,
-                   bool showCodes) {
-  json out = transferJson(
-      write ? session::writeVariable(host, transport, variable) : session::readVariable(host, transport, variable),
-      showCodes);
-  out["variable"] = variable;
-  out["value"] = session::shownValue(variable, host.value(variable), showCodes);
+json transfersJson(const std::vector<session::VariableTransfer>& transfers, bool showCodes) {
+  json out = json::array();
+  for (const auto& t : transfers) {
+    json one = transferJson(t, showCodes);
+    one["variable"] = t.variable;
+    out.push_back(one);
+  }
   return out;
+}
+
+// The device's value, or null when it has not given one in this session.
+json deviceValue(refhost::Host& host, const std::string& variable, bool showCodes) {
+  if (!host.fromDevice(variable)) return nullptr;
+  return session::shownValue(variable, host.value(variable), showCodes);
+}
+
+json withDependencies(json out, const std::vector<session::VariableTransfer>& reads, bool showCodes) {
+  if (!reads.empty()) out["dependencies"] = transfersJson(reads, showCodes);
+  return out;
+}
+
+// Why the variable cannot take the value now, or nothing.
+std::optional<std::string> refusedByHost(refhost::Host& host, const std::string& variable, const host::Value& value) {
+  auto var = session::computedVariable(host, variable);
+  if (!var->handling[0].value_or(true))
+    return variable + " is read-only now: its handling has no WRITE (access code or operation mode)";
+  const session::Checked checked = session::checkValue(*var, session::rawJson(value));
+  if (!checked.value) return variable + " cannot take " + codec::shownValue(value) + ": " + checked.reason;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -123,16 +149,48 @@ json identify(refhost::Host& host, hart::Transport& transport) {
   return resultJson("read_unique_identifier", 0, 0, session::identify(host, transport));
 }
 
-json send(refhost::Host& host, hart::Transport& transport, const std::string& command, std::int32_t transaction) {
-  return exchangeJson(host, transport, command, transaction);
+json send(refhost::Host& host, hart::Transport& transport, const std::string& command, std::int32_t transaction,
+          const std::string& lang) {
+  return exchangeJson(host, transport, command, transaction, lang);
 }
 
-json readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool showCodes) {
-  return throughDevice(host, transport, variable, false, showCodes);
+json readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool showCodes,
+                  std::set<std::string>& tried) {
+  const auto reads = session::readDependencies(host, transport, variable, tried);
+  json out = transferJson(session::readVariable(host, transport, variable), showCodes);
+  out["variable"] = variable;
+  out["value"] = deviceValue(host, variable, showCodes);
+  return withDependencies(out, reads, showCodes);
 }
 
-json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool showCodes) {
-  return throughDevice(host, transport, variable, true, showCodes);
+json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                   const host::Value& value, bool showCodes, std::set<std::string>& tried) {
+  if (!host.variable(variable)) throw std::invalid_argument("not a variable of this device: " + variable);
+  const auto reads = session::readDependencies(host, transport, variable, tried);
+  if (const auto why = refusedByHost(host, variable, value)) {
+    json out = {{"variable", variable}, {"error", *why}, {"failed", "not sent: " + *why}};
+    out["value"] = deviceValue(host, variable, showCodes);
+    return withDependencies(out, reads, showCodes);
+  }
+  host.setValue(variable, value);
+  const session::VariableTransfer t = session::writeVariable(host, transport, variable);
+  json out = transferJson(t, showCodes);
+  if (t.result.request.empty()) out["error"] = t.failure();
+  if (!t.readFirst.empty()) out["readFirst"] = transfersJson(t.readFirst, showCodes);
+  if (!t.readBack.empty()) out["readBack"] = transfersJson(t.readBack, showCodes);
+  out["variable"] = variable;
+  out["written"] = t.succeeded();
+  out["value"] = deviceValue(host, variable, showCodes);
+  return withDependencies(out, reads, showCodes);
+}
+
+bool anyFailed(const json& results) {
+  if (results.is_array()) {
+    for (const auto& r : results)
+      if (anyFailed(r)) return true;
+    return false;
+  }
+  return results.is_object() && results.contains("failed");
 }
 
 }  // namespace qvr::tool

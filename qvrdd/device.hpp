@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -25,18 +26,28 @@ nlohmann::json identify(refhost::Host& host, hart::Transport& transport);
 
 // Computes the command (by name or number), sends the transaction and
 // stores the reply: request and reply in hex, the response code with its
-// type and text, the device status bits by name, the values stored.
+// type and its text in `lang`, the device status bits by name, the values
+// stored.
 nlohmann::json send(refhost::Host& host, hart::Transport& transport, const std::string& command,
-                    std::int32_t transaction);
+                    std::int32_t transaction, const std::string& lang = "en");
 
 // Reads or writes one variable as a host does: a device parameter through
 // its index in variable_array_val with command 174 or 175 transaction 1, a
 // standard variable through the first read (write) command that carries it.
-// Access codes (their values and their bytes in request and reply, with
-// the checksum that would give them away) are masked unless shown.
+// First the device variables the variable's rules depend on are read (once:
+// `tried` keeps what need not be tried again). A write is checked against
+// what the variable can take now (handling, kind, range, enumeration) and
+// not sent when it cannot. "value" is the device's value afterwards, null
+// when the device has not given it. Access codes (their values and their
+// bytes in request and reply, with the checksum that would give them away)
+// are masked unless shown.
 nlohmann::json readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable,
-                            bool showCodes);
+                            bool showCodes, std::set<std::string>& tried);
 nlohmann::json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable,
-                             bool showCodes);
+                             const host::Value& value, bool showCodes, std::set<std::string>& tried);
+
+// The JSON of read, write or send (one result or several) tells of an
+// exchange that failed or was refused, or of a value that was not sent.
+bool anyFailed(const nlohmann::json& results);
 
 }  // namespace qvr::tool

@@ -20,7 +20,9 @@
 #include "refhost/langtext.hpp"
 #include "session/data_set.hpp"
 #include "session/exchange.hpp"
+#include "session/report.hpp"
 #include "session/run.hpp"
+#include "support/settings.hpp"
 
 namespace {
 
@@ -64,6 +66,7 @@ struct Options {
   std::uint16_t uiPort = 8080;
   bool still = false;
   bool deviceGiven = false;
+  bool quiet = false;
 };
 
 json pictureJson(const qvr::host::Ptr<qvr::host::Picture>& p) {
@@ -108,11 +111,31 @@ void applyState(Host& host, const Options& o) {
 
 // The device of run, upload and download: identified and attached to the
 // host's method runs. Without a device (--device none) methods run offline.
-void connect(Host& host, qvr::session::Device& device) {
-  if (!device.transport()) return;
-  const auto identified = qvr::session::identify(host, *device.transport());
-  if (!identified.ok) std::cerr << "qvrdd: the device did not identify itself: " << identified.error << "\n";
+bool connect(Host& host, qvr::session::Device& device) {
+  if (!device.transport()) return true;
+  const auto identified = qvr::session::identifyDevice(host, *device.transport());
+  if (!identified.ok()) std::cerr << "qvrdd: " << identified.message << "\n";
   qvr::session::attach(host, *device.transport());
+  return identified.ok();
+}
+
+// The code a data set carries: --set parOperationCodeOffP=…, else the user
+// code of the settings in force.
+std::int64_t dataSetCode(const Host& host, const Options& o) {
+  for (const auto& s : o.sets)
+    if (auto assignment = qvr::tool::parseAssignment(s); assignment && assignment->first == qvr::session::kDataSetCode) {
+      if (const auto* code = std::get_if<std::int64_t>(&assignment->second)) return *code;
+      throw UsageError("--set " + std::string(qvr::session::kDataSetCode) + " takes a whole number");
+    }
+  (void)host;
+  return qvr::support::accessCodes().user.front();
+}
+
+bool codeGiven(const Options& o) {
+  for (const auto& s : o.sets)
+    if (auto assignment = qvr::tool::parseAssignment(s); assignment && assignment->first == qvr::session::kDataSetCode)
+      return true;
+  return false;
 }
 
 qvr::session::TransferSettings transferSettings(const qvr::tool::ComponentLibrary& library, const Options& o) {
@@ -120,7 +143,11 @@ qvr::session::TransferSettings transferSettings(const qvr::tool::ComponentLibrar
   const auto identity = qvr::session::identityFromServerName(kernel->ServerName());
   if (!identity)
     throw std::runtime_error("the component's server name does not tell its device: " + kernel->ServerName());
-  return {kernel->StdMenuEntry(1), *identity, o.showCodes};
+  qvr::session::TransferSettings settings;
+  settings.uploadMenu = kernel->StdMenuEntry(1);
+  settings.description = *identity;
+  settings.showCodes = o.showCodes;
+  return settings;
 }
 
 int methodRun(Host& host, qvr::host::IDDDataModel& model, const Options& o) {
@@ -131,15 +158,17 @@ int methodRun(Host& host, qvr::host::IDDDataModel& model, const Options& o) {
   options.trace = o.trace;
   if (!host.method(o.name)) throw UsageError("not a method of this device: " + o.name);
   qvr::session::Device device(o.device);
-  connect(host, device);
+  const bool identified = connect(host, device);
   const json out = qvr::session::runMethod(host, model, o.name, options);
   std::cout << out.dump(2) << "\n";
-  return out.contains("error") ? kHostFailure : 0;
+  const std::string failed = qvr::session::failedExchange(out);
+  if (!failed.empty()) std::cerr << "qvrdd: " << failed << "\n";
+  return out.contains("error") || !failed.empty() || !identified ? kHostFailure : 0;
 }
 
 int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& model,
              const qvr::tool::ComponentLibrary& library, const Options& o) {
-  const auto settings = transferSettings(library, o);
+  auto settings = transferSettings(library, o);
   std::optional<qvr::session::DataSet> set;
   if (command == "download") {
     // Checked before anything is sent.
@@ -151,24 +180,47 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
     if (parsed.is_discarded())
       throw qvr::session::DataSetRefused("data set refused: " + o.dataSetFile + " is not JSON");
     set = qvr::session::checkDataSet(host, parsed, settings);
+    if (codeGiven(o)) set->setCode(dataSetCode(host, o));
+    // A data set whose code does not unlock the device would be refused by
+    // the download hook after the device was already talked to.
+    if (!qvr::session::unlocks(set->code().value_or(0)))
+      throw qvr::session::DataSetRefused(
+          "data set refused: its access code (" + std::string(qvr::session::kDataSetCode) +
+          ") does not unlock the device; give the code with --set " + qvr::session::kDataSetCode +
+          "=CODE or write it into the file");
   }
   qvr::session::Device device(o.device);
   if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
   if (!set) {
+    settings.dataSetCode = dataSetCode(host, o);
     std::cout << qvr::session::upload(host, model, *device.transport(), settings).dump(2) << "\n";
     return 0;
   }
+  settings.reconnect = [&] { return device.reconnect(host).ok(); };
   const json report = qvr::session::download(host, model, *device.transport(), *set, settings);
   std::cout << report.dump(2) << "\n";
-  if (!report.contains("stopped")) return 0;
-  std::cerr << "qvrdd: download stopped: " << report["stopped"].get<std::string>() << "\n";
-  return kHostFailure;
+  if (report.contains("stopped")) {
+    std::cerr << "qvrdd: download stopped: " << report["stopped"].get<std::string>() << "\n";
+    if (report.contains("restored") && !report["restored"].get<bool>())
+      std::cerr << "qvrdd: the device's access code could not be restored: it may be left unlocked\n";
+    return kHostFailure;
+  }
+  if (!report["notWritten"].empty()) {
+    std::cerr << "qvrdd: download finished, but the device did not take " << report["notWritten"].dump() << "\n";
+    return kHostFailure;
+  }
+  return 0;
 }
 
 int run(const std::string& command, const Options& o) {
   qvr::tool::ComponentLibrary library(o.library);
-  if (!o.settings.empty() && !library.useSettingsFile(o.settings))
-    throw UsageError("cannot use settings file " + o.settings);
+  if (!o.settings.empty()) {
+    std::string why;
+    // The host's own checks (a data set's code) follow the same settings
+    // as the component it loaded.
+    if (!library.useSettingsFile(o.settings) || !qvr::support::useSettingsFile(o.settings, &why))
+      throw UsageError("cannot use settings file " + o.settings + (why.empty() ? "" : ": " + why));
+  }
   if (command == "identity") {
     std::cout << identity(*library.createKernelInformation()).dump(2) << "\n";
     return 0;
@@ -213,25 +265,26 @@ int run(const std::string& command, const Options& o) {
     if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
     qvr::hart::Transport& transport = *device.transport();
     json identified = qvr::tool::identify(host, transport);
+    std::set<std::string> tried;  // what need not be read again
     if (command == "send") {
-      out = qvr::tool::send(host, transport, o.name, o.transaction);
+      out = qvr::tool::send(host, transport, o.name, o.transaction, o.lang.empty() ? "en" : o.lang);
     } else {
       out = json::array();
       for (const auto& n : o.names) {
-        std::string variable = n;
         if (command == "write") {
           auto assignment = qvr::tool::parseAssignment(n);
           if (!assignment) throw UsageError("malformed '" + n + "': expected VAR=VALUE");
-          variable = assignment->first;
-          host.setValue(variable, assignment->second);
-          out.push_back(qvr::tool::writeVariable(host, transport, variable, o.showCodes));
+          out.push_back(
+              qvr::tool::writeVariable(host, transport, assignment->first, assignment->second, o.showCodes, tried));
         } else {
-          out.push_back(qvr::tool::readVariable(host, transport, variable, o.showCodes));
+          out.push_back(qvr::tool::readVariable(host, transport, n, o.showCodes, tried));
         }
       }
     }
-    if (!identified.contains("responseCode") || identified["responseCode"]["code"] != 0)
-      out = {{"identify", identified}, {"result", out}};
+    const bool failed = qvr::tool::anyFailed(out) || identified.contains("failed");
+    if (identified.contains("failed")) out = {{"identify", identified}, {"result", out}};
+    std::cout << out.dump(2) << "\n";
+    return failed ? kHostFailure : 0;
   } else if (command == "dump") {
     out = qvr::refhost::dumpJson(host, *model);
   } else {
@@ -252,6 +305,11 @@ int main(int argc, char** argv) {
   app.add_option("--settings", o.settings, "settings file with the access codes");
   app.add_option("--device", o.device.device, "the device: sim (in process), none or hart-ip://HOST[:PORT]");
   app.add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");
+  app.add_option("--retries", o.device.retries, "how often a request without a valid answer goes again (default 3)")
+      ->check(CLI::Range(0, 20));
+  app.add_flag("--quiet", o.quiet, "no progress on standard error");
+  // --device, --udp, --retries and --quiet are taken after the subcommand too.
+  app.fallthrough();
 
   auto addState = [&](CLI::App* sub) {
     sub->add_option("--set", o.sets, "give a variable its current value first: VAR=VALUE")->allow_extra_args(false);
@@ -313,6 +371,7 @@ int main(int argc, char** argv) {
   send->add_option("--trans", o.transaction, "transaction number (default: the command's first)");
   addState(send);
   addSimulator(send);
+  addLang(send);
   auto* read = app.add_subcommand("read", "read variables from the device as a host does");
   read->add_option("VAR", o.names, "variable names")->required();
   addState(read);
@@ -333,7 +392,17 @@ int main(int argc, char** argv) {
       ->allow_extra_args(false)
       ->check(CLI::IsMember({"ok", "abort"}));
   runMethod->add_option("--abort-at", o.abortAt, "exchange or prompt number K (from 1) ends in abort")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            long long k = 0;
+            try {
+              k = std::stoll(text);
+            } catch (const std::exception&) {
+              return "--abort-at takes a number: the exchange or prompt to end in abort";
+            }
+            return k >= 1 ? "" : "exchanges and prompts are counted from 1: --abort-at " + text + " names none";
+          },
+          "K>=1"));
   runMethod->add_flag("--trace", o.trace, "add every host call in order");
   runMethod->add_flag("--show-codes", o.showCodes, "show access codes instead of masking them");
   addState(runMethod);

@@ -182,7 +182,13 @@ Host::Host()
 
 Host::~Host() = default;
 
+void Host::forgetDeviceValues() {
+  for (const auto& name : fromDevice_) values_.erase(name);
+  fromDevice_.clear();
+}
+
 host::Value Host::value(const std::string& name) const {
+  if (reads_) reads_->insert(name);
   if (overlay_)
     if (auto it = overlay_->find(name); it != overlay_->end()) return it->second;
   auto it = values_.find(name);

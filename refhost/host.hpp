@@ -29,6 +29,32 @@ class Host {
   // The values set so far, by name.
   const std::map<std::string, host::Value>& values() const { return values_; }
 
+  // Which values the device gave in this session: a reply stored them, or
+  // the device confirmed a write of them. Any other value is the host's own
+  // (0 before anything set it), never to be shown as the device's.
+  void markFromDevice(const std::string& name) { fromDevice_.insert(name); }
+  bool fromDevice(const std::string& name) const { return fromDevice_.count(name) != 0; }
+  // The device's value is to be read again (a write changed it).
+  void markStale(const std::string& name) { fromDevice_.erase(name); }
+  // Another device: every value the old one gave is dropped.
+  void forgetDeviceValues();
+
+  // While a ValueReads lives, it notes the name of every value read (the
+  // component's reads during one Compute tell what its rules depend on).
+  class ValueReads {
+   public:
+    explicit ValueReads(const Host& host) : host_(host), previous_(host.reads_) { host.reads_ = &names_; }
+    ~ValueReads() { host_.reads_ = previous_; }
+    ValueReads(const ValueReads&) = delete;
+    ValueReads& operator=(const ValueReads&) = delete;
+    const std::set<std::string>& names() const { return names_; }
+
+   private:
+    const Host& host_;
+    std::set<std::string>* previous_;
+    std::set<std::string> names_;
+  };
+
   // While an Overlay lives, value() answers from its values first: a
   // running method's assignments not yet saved, seen by everything the
   // host does for that method's exchange.
@@ -99,6 +125,8 @@ class Host {
 
  private:
   std::map<std::string, host::Value> values_;
+  std::set<std::string> fromDevice_;
+  mutable std::set<std::string>* reads_ = nullptr;
   const std::map<std::string, host::Value>* overlay_ = nullptr;
   std::map<std::string, Ptr<RefVariable>> variables_;
   std::map<std::string, Ptr<RefItemArray>> arrays_;

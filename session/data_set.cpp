@@ -10,9 +10,12 @@
 #include "refhost/langtext.hpp"
 #include "session/device.hpp"
 #include "session/exchange.hpp"
+#include "session/link.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
+#include "session/values.hpp"
 #include "session/variables.hpp"
+#include "support/settings.hpp"
 
 namespace qvr::session {
 
@@ -39,30 +42,6 @@ constexpr const char* kPreDownload = "__QVR__pre_download";
 constexpr const char* kPostDownload = "__QVR__post_download";
 
 // ---- what the description says ----
-
-struct TypeName {
-  std::int32_t code;
-  const char* name;
-};
-constexpr TypeName kTypeNames[] = {{0, "float"},          {2, "integer"}, {3, "unsigned"}, {4, "enumerated"},
-                                   {5, "bit-enumerated"}, {6, "index"},   {8, "text"},     {11, "date"}};
-
-std::string typeName(std::int32_t code) {
-  for (const auto& t : kTypeNames)
-    if (t.code == code) return t.name;
-  return "type " + std::to_string(code);
-}
-
-// The variable's attributes as the component computes them now, quietly.
-host::Ptr<refhost::RefVariable> computed(refhost::Host& host, const std::string& name) {
-  auto var = host.variable(name);
-  if (!var || !host.model()) return var;
-  refhost::Recorder::Pause pause(host.recorder);
-  var->computed = true;
-  host::Ptr<host::IDDVariable> obj = var;
-  host.model()->ComputeVarAttrs(host.kernel(), host.componentModel(), name, obj);
-  return var;
-}
 
 bool hostSide(const refhost::RefVariable& var) { return var.classFlags[kHostSideClass].value_or(false); }
 
@@ -192,8 +171,8 @@ host::Value checkedValue(const std::string& name, const refhost::RefVariable& va
   if (!entry.is_object() || !entry.contains("type") || !entry.contains("value"))
     refuse(name + ": an entry is {\"type\", \"value\"}");
   const std::int32_t code = typeCodeOf(var);
-  if (entry["type"] != typeName(code))
-    refuse(name + " has the type " + typeName(code) + ", the data set gives " + entry["type"].dump());
+  if (entry["type"] != kindName(code))
+    refuse(name + " has the type " + kindName(code) + ", the data set gives " + entry["type"].dump());
   const json& j = entry["value"];
   host::Value value;
   if (code == 0) {
@@ -236,10 +215,6 @@ std::int64_t identityField(const json& device, const char* key) {
 
 // ---- exchanges ----
 
-bool refused(const codec::ExchangeResult& r) {
-  return r.ok && r.responseCode != 0 && (!r.responseType || refhost::isErrorType(*r.responseType));
-}
-
 json transferJson(const VariableTransfer& t, bool showCodes) {
   json out = {{"variable", t.variable},
               {"command", t.command},
@@ -279,7 +254,7 @@ std::string abortReason(const json& run) {
 
 // The text of __QVR__abort_process's value, as its enumeration gives it.
 std::string abortProcessText(refhost::Host& host, std::int64_t value) {
-  if (auto var = computed(host, kAbortProcess); var && var->type)
+  if (auto var = computedVariable(host, kAbortProcess); var && var->type)
     for (const auto& [v, entry] : var->type->enumEntries)
       if (v == value && entry && entry->description) return refhost::chooseSegment(*entry->description, "en");
   return std::string(kAbortProcess) + " is " + std::to_string(value);
@@ -300,12 +275,33 @@ std::set<std::string> unitVariables(refhost::Host& host) {
   return units;
 }
 
-void identifyDevice(refhost::Host& host, hart::Transport& transport) {
+void requireIdentified(refhost::Host& host, hart::Transport& transport) {
   const auto id = identify(host, transport);
   if (!id.ok) throw TransferError("the device did not identify itself: " + id.error);
 }
 
 }  // namespace
+
+bool unlocks(std::int64_t code) {
+  for (const auto user : support::accessCodes().user)
+    if (user == code) return true;
+  return false;
+}
+
+std::optional<std::int64_t> DataSet::code() const {
+  for (const auto& [name, value] : values)
+    if (name == kDataSetCode) return integerValue(value);
+  return std::nullopt;
+}
+
+void DataSet::setCode(std::int64_t code) {
+  for (auto& [name, value] : values)
+    if (name == kDataSetCode) {
+      value = code;
+      return;
+    }
+  values.emplace_back(kDataSetCode, code);
+}
 
 std::string describe(const Identity& id) {
   return "manufacturer " + std::to_string(id.manufacturerId) + ", device type " + std::to_string(id.deviceType) +
@@ -323,7 +319,7 @@ std::optional<Identity> identityFromServerName(const std::string& serverName) {
 
 json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
             const TransferSettings& settings) {
-  identifyDevice(host, transport);
+  requireIdentified(host, transport);
   const Identity device = identityOf(host);
   if (!(device == settings.description))
     throw TransferError("the device is " + describe(device) + ", the description is for " +
@@ -341,17 +337,18 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
   const auto table = tableNames(lines);
   for (const auto& entry : entries) {
     if (table.count(entry.variable)) continue;  // the pre-upload hook reads the table
-    auto var = computed(host, entry.variable);
+    auto var = computedVariable(host, entry.variable);
     if (!var) throw TransferError("the upload menu names " + entry.variable + ", which is not a declared variable");
     if (hostSide(*var)) continue;
     const VariableTransfer t = readVariable(host, transport, entry.variable);
-    if (!t.result.ok || refused(t.result))
+    if (!t.succeeded())
       throw TransferError(
           "reading " + entry.variable + ": " +
           (t.result.ok ? "the device answered " + std::to_string(t.result.responseCode) : t.result.error));
   }
   run(kPreUpload);
   run(kPostUpload);
+  if (settings.dataSetCode) host.setValue(kDataSetCode, *settings.dataSetCode);
   return dataSetOf(host, settings, device, integerValue(host.value("device_id")));
 }
 
@@ -362,13 +359,13 @@ json dataSetOf(refhost::Host& host, const TransferSettings& settings, const Iden
   json values = json::object();
   for (const auto& entry : entries) {
     if (table.count(entry.variable)) continue;
-    auto var = computed(host, entry.variable);
-    values[entry.variable] = {{"type", typeName(typeCodeOf(*var))},
+    auto var = computedVariable(host, entry.variable);
+    values[entry.variable] = {{"type", kindName(typeCodeOf(*var))},
                               {"value", dataSetValue(*var, host.value(entry.variable))}};
   }
   json tableJson = json::array();
   for (const auto& [level, volume] : lines) {
-    auto levelVar = computed(host, level), volumeVar = computed(host, volume);
+    auto levelVar = computedVariable(host, level), volumeVar = computedVariable(host, volume);
     tableJson.push_back({{"level", dataSetValue(*levelVar, host.value(level))},
                          {"volume", dataSetValue(*volumeVar, host.value(volume))}});
   }
@@ -408,7 +405,7 @@ DataSet checkDataSet(refhost::Host& host, const json& set, const TransferSetting
     if (!carried.count(name)) refuse(name + " is not a variable of a data set (" + settings.uploadMenu + ")");
   for (const auto& entry : entries) {
     if (!values.contains(entry.variable)) continue;
-    auto var = computed(host, entry.variable);
+    auto var = computedVariable(host, entry.variable);
     out.values.emplace_back(entry.variable, checkedValue(entry.variable, *var, values[entry.variable]));
   }
 
@@ -434,7 +431,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
     host.setValue(lines[k].first, set.table[k].level);
     host.setValue(lines[k].second, set.table[k].volume);
   }
-  identifyDevice(host, transport);
+  requireIdentified(host, transport);
   if (const Identity device = identityOf(host); !(device == set.device))
     throw DataSetRefused("data set refused: it belongs to " + describe(set.device) + ", the device is " +
                          describe(device));
@@ -477,31 +474,66 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
   std::vector<std::string> writable;
   for (const auto& name : order) {
     if (table.count(name) || readOnly[name]) continue;
-    auto var = computed(host, name);
+    auto var = computedVariable(host, name);
     // A variable whose handling the component leaves to the host is
     // readable and writable.
     if (!var || hostSide(*var) || !var->handling[kWriteFlag].value_or(true)) continue;
     if (parameterIndex(host, name) || carrier(host, name, true)) writable.push_back(name);
   }
+  std::set<std::string> asked;
+  for (const auto& [name, value] : set.values) asked.insert(name);
+  const WriteOptions writeOptions{asked, false};
+  std::set<std::string> written;
   std::vector<std::string> refusedNames;
-  for (std::vector<std::string> pass = writable; !pass.empty(); pass = refusedNames) {
-    std::set<std::pair<std::string, std::int32_t>> sent;  // commands that write several variables at once
+  for (std::vector<std::string> pass = writable; !pass.empty() && !report.contains("stopped");
+       pass = refusedNames) {
+    // Commands that write several variables at once, and what they wrote.
+    std::map<std::pair<std::string, std::int32_t>, bool> sent;
     refusedNames.clear();
     for (const auto& name : pass) {
       const auto via = parameterIndex(host, name) ? std::nullopt : carrier(host, name, true);
-      if (via && !sent.insert(*via).second) continue;
-      const VariableTransfer t = writeVariable(host, transport, name);
-      report["writes"].push_back(transferJson(t, settings.showCodes));
-      if (!t.result.reply) {
-        report["stopped"] = "the device did not answer writing " + name;
-        return report;
+      if (via && sent.count(*via)) {
+        if (sent[*via]) written.insert(name);
+        continue;
       }
-      if (!t.result.ok || refused(t.result)) refusedNames.push_back(name);
+      const VariableTransfer t = writeVariable(host, transport, name, writeOptions);
+      report["writes"].push_back(transferJson(t, settings.showCodes));
+      if (via) sent[*via] = t.succeeded();
+      if (t.succeeded()) {
+        written.insert(name);
+      } else if (!t.result.reply) {
+        report["stopped"] = "the device did not answer writing " + name + ": " + t.failure();
+        break;
+      } else {
+        refusedNames.push_back(name);
+      }
     }
     if (refusedNames.size() == pass.size()) break;
   }
   for (const auto& name : refusedNames) report["refused"].push_back(name);
-  runHook(kPostDownload);
+  json notWritten = json::array(), writtenJson = json::array();
+  for (const auto& name : writable) (written.count(name) ? writtenJson : notWritten).push_back(name);
+  report["written"] = writtenJson;
+  report["notWritten"] = notWritten;
+  if (!report.contains("stopped")) {
+    runHook(kPostDownload);
+    return report;
+  }
+  // Stopped midway: the device was unlocked for the download; the
+  // post-download hook puts its access code back (and the table), over a
+  // line made again if the device had gone.
+  const json stopped = report["stopped"];
+  report.erase("stopped");
+  bool reachable = true;
+  if (const auto* link = dynamic_cast<const Link*>(&transport); link && link->lost())
+    reachable = settings.reconnect && settings.reconnect();
+  bool restored = false;
+  if (reachable) {
+    restored = runHook(kPostDownload) && failedExchange(report["hooks"].back()).empty();
+    report.erase("stopped");
+  }
+  report["stopped"] = stopped;
+  report["restored"] = restored;
   return report;
 }
 

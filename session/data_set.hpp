@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -62,7 +63,21 @@ struct TransferSettings {
   std::string uploadMenu;  // the menu of standard menu entry 1
   Identity description;    // the device the component describes
   bool showCodes = false;  // access codes in clear in the download report
+  // Upload: the data set's access code (parOperationCodeOffP, the code a
+  // download unlocks with); none keeps the host's value.
+  std::optional<std::int64_t> dataSetCode;
+  // Download: makes the line to a lost device again, so that a download
+  // stopped midway can still restore the device; true when the device
+  // answers again. None: a lost device stays lost.
+  std::function<bool()> reconnect;
 };
+
+// The variable that holds a data set's access code.
+inline constexpr const char* kDataSetCode = "parOperationCodeOffP";
+
+// A data set's access code unlocks the device on a download (one of the
+// user codes of the settings in force).
+bool unlocks(std::int64_t code);
 
 // The transfer could not be done; the message says why.
 class TransferError : public std::runtime_error {
@@ -86,6 +101,10 @@ struct DataSet {
   std::int64_t deviceId = 0;
   refhost::Values values;        // in the upload menu's order
   std::vector<TableLine> table;  // 32 lines
+
+  // The access code the data set carries, if it carries one.
+  std::optional<std::int64_t> code() const;
+  void setCode(std::int64_t code);
 };
 
 // Reads the device into a data set. The host's Init operations were done
@@ -104,9 +123,13 @@ nlohmann::json dataSetOf(refhost::Host& host, const TransferSettings& settings, 
 DataSet checkDataSet(refhost::Host& host, const nlohmann::json& dataSet, const TransferSettings& settings);
 
 // Writes the data set into the device. Returns the report:
-//   {"device", "hooks": [run reports], "writes": [...], "refused": [names],
+//   {"device", "hooks": [run reports], "reads", "writes": [...],
+//    "written": [names the device took], "notWritten": [names it did not],
+//    "refused": [names it refused],
 //    "stopped"?: why the download ended early (the text of
-//    __QVR__abort_process, a hook's abort, a device that stopped answering)}
+//    __QVR__abort_process, a hook's abort, a device that stopped answering),
+//    "restored"?: after a stop midway, whether the post-download hook put
+//    the device's access code back (the device is locked again)}
 // Throws DataSetRefused when the device is another than the data set's.
 nlohmann::json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
                         const DataSet& dataSet, const TransferSettings& settings);

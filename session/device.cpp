@@ -4,16 +4,48 @@
 
 #include "hartip/client.hpp"
 #include "hartip/endpoint.hpp"
+#include "session/exchange.hpp"
 #include "simulator/simulator.hpp"
 
 namespace qvr::session {
+
+namespace {
+
+// The unique address the host's values give, as text ("" before command 0).
+std::string addressOf(const refhost::Host& host) {
+  try {
+    const auto address = codec::uniqueAddressOf(host);
+    std::string out;
+    for (auto byte : address) out += std::to_string(byte) + ".";
+    return out;
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
+}  // namespace
+
+const char* connectionName(Connection connection) {
+  switch (connection) {
+    case Connection::None:
+      return "none";
+    case Connection::Offline:
+      return "offline";
+    case Connection::Online:
+      return "online";
+    case Connection::Lost:
+      return "lost";
+  }
+  return "none";
+}
 
 Device::Device(const DeviceOptions& o) {
   if (o.device == "sim") {
     simulator_ = std::make_unique<simulator::Simulator>();
     if (!o.dataSet.empty()) simulator_->loadDataSetFile(o.dataSet);
     for (const auto& f : o.faults) simulator_->addFaults(f);
-    transport_ = std::make_unique<hart::InProcessTransport>(*simulator_);
+    link_ = std::make_unique<Link>(
+        [sim = simulator_.get()] { return std::make_unique<hart::InProcessTransport>(*sim); }, o.retries);
     return;
   }
   if (!o.dataSet.empty() || !o.faults.empty())
@@ -21,9 +53,55 @@ Device::Device(const DeviceOptions& o) {
   if (o.device == "none") return;
   hartip::ClientOptions client;
   client.protocol = o.udp ? hartip::Protocol::Udp : hartip::Protocol::Tcp;
-  transport_ = std::make_unique<hartip::ClientTransport>(hartip::parseEndpoint(o.device), client);
+  const hartip::Endpoint endpoint = hartip::parseEndpoint(o.device);
+  link_ = std::make_unique<Link>(
+      [endpoint, client]() -> std::unique_ptr<hart::Transport> {
+        return std::make_unique<hartip::ClientTransport>(endpoint, client);
+      },
+      o.retries);
 }
 
 Device::~Device() = default;
+
+Connection Device::connection() const {
+  if (!link_) return Connection::None;
+  return link_->lost() ? Connection::Lost : Connection::Online;
+}
+
+Identified Device::reconnect(refhost::Host& host) {
+  if (!link_) throw std::invalid_argument("no device to reconnect to");
+  const std::string before = addressOf(host);
+  if (!link_->reopen()) {
+    Identified out;
+    out.result.error = link_->lastError();
+    out.message = "the device cannot be reached: " + link_->lastError();
+    return out;
+  }
+  Identified out = identifyDevice(host, *link_);
+  const std::string after = addressOf(host);
+  if (out.ok() && !before.empty() && before != after) {
+    // The old device's values mean nothing for this one: only what this
+    // device just said stays.
+    out.otherDevice = true;
+    host.forgetDeviceValues();
+    for (const auto& [name, value] : out.result.stored) {
+      host.setValue(name, value);
+      host.markFromDevice(name);
+    }
+    out.message = "another device answered (unique address " + after + " instead of " + before +
+                  "): the values of the old device were dropped";
+  }
+  return out;
+}
+
+Identified identifyDevice(refhost::Host& host, hart::Transport& transport) {
+  Identified out;
+  out.result = identify(host, transport);
+  if (out.ok())
+    out.message = "identified";
+  else
+    out.message = "the device did not identify itself: " + out.result.failure();
+  return out;
+}
 
 }  // namespace qvr::session

@@ -1,5 +1,6 @@
 // The device a host talks to: the simulated QLR 2xx in process, a HART-IP
-// device, or none (the host works on its stored values).
+// device, or none (the host works on its stored values), and the state of
+// the connection to it.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "codec/client.hpp"
 #include "hart/transport.hpp"
 #include "refhost/host.hpp"
+#include "session/link.hpp"
 
 namespace qvr::simulator {
 class Simulator;
@@ -21,6 +23,21 @@ struct DeviceOptions {
   bool udp = false;            // HART-IP over UDP instead of TCP
   std::string dataSet;         // the simulator's start values (JSON file)
   std::vector<std::string> faults;
+  int retries = kDefaultRetries;  // a request without a valid answer goes again this often
+};
+
+// What the host knows of its device: online (it answers), lost (it stopped
+// answering: nothing is sent until a reconnect), offline (a stored data
+// set, no device) or none.
+enum class Connection { None, Offline, Online, Lost };
+const char* connectionName(Connection connection);
+
+// The outcome of identifying the device (command 0 at polling address 0).
+struct Identified {
+  codec::ExchangeResult result;
+  bool otherDevice = false;  // a reconnect found another unique address
+  std::string message;       // in words, for people: who answered or why not
+  bool ok() const { return result.succeeded(); }
 };
 
 class Device {
@@ -32,14 +49,26 @@ class Device {
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 
-  // Null for "none".
-  hart::Transport* transport() { return transport_.get(); }
+  // Every request goes through here (retries, lost state); null for "none".
+  hart::Transport* transport() { return link_.get(); }
   // The in-process simulator, null for any other device.
   simulator::Simulator* simulator() { return simulator_.get(); }
 
+  Connection connection() const;
+  // Why the connection was lost, empty while it is not.
+  std::string lastError() const { return link_ ? link_->lastError() : std::string(); }
+
+  // Opens the line again and identifies the device. A device with another
+  // unique address than before is said so, and every value the old device
+  // gave is dropped from the host.
+  Identified reconnect(refhost::Host& host);
+
  private:
   std::unique_ptr<simulator::Simulator> simulator_;
-  std::unique_ptr<hart::Transport> transport_;
+  std::unique_ptr<Link> link_;
 };
+
+// Identifies the device through `transport` and says who answered.
+Identified identifyDevice(refhost::Host& host, hart::Transport& transport);
 
 }  // namespace qvr::session

@@ -134,6 +134,7 @@ ExchangeOutcome exchangeNamed(refhost::Host& host, hart::Transport& transport, c
     if (number == kAdditionalStatus && !r.communicationError) out.extendedStatus = additionalStatus(r.reply);
   }
   out.values = r.stored;
+  for (const auto& [name, value] : r.stored) host.markFromDevice(name);
   return out;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "refhost/method_context.hpp"
+
 namespace qvr::session {
 
 namespace {
@@ -155,6 +157,24 @@ json outcomeJson(const ExchangeOutcome& o, bool showCodes) {
   out["values"] = valuesJson(o.values, showCodes);
   if (!o.error.empty()) out["error"] = o.error;
   return out;
+}
+
+std::string failedExchange(const json& run) {
+  if (!run.contains("steps")) return "";
+  for (const auto& step : run["steps"]) {
+    if (step.value("step", "") != "exchange") continue;
+    const std::string what = "command " + std::to_string(step.value("command", -1));
+    const std::string result = step.value("result", "");
+    if (result != "answered") return what + ": " + result + (step.contains("error") ? " (" + step["error"].get<std::string>() + ")" : "");
+    if (step.contains("communicationStatus")) return what + ": the device reported a communication error";
+    if (!step.contains("responseCode")) continue;
+    const json& code = step["responseCode"];
+    const auto number = code.value("code", 0);
+    if (number != 0 && (!code.contains("type") || refhost::isErrorType(code["type"].get<std::int32_t>())))
+      return what + ": the device refused it with response code " + std::to_string(number) +
+             (code.contains("description") ? " (" + code["description"].get<std::string>() + ")" : "");
+  }
+  return "";
 }
 
 json stepsJson(const std::vector<refhost::MethodEvent>& events, bool showCodes) {

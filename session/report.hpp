@@ -36,6 +36,12 @@ std::string frameHex(const std::vector<std::uint8_t>& frame, const std::vector<r
 // code or communication status, device status, values, error.
 nlohmann::json outcomeJson(const refhost::ExchangeOutcome& outcome, bool showCodes);
 
+// The first exchange of a run's report (as runMethod prints it) that did
+// not succeed: not answered, a communication error the device reported, or
+// a response code of an error type (or one the command does not list);
+// empty when every exchange succeeded. In words, for people.
+std::string failedExchange(const nlohmann::json& run);
+
 // Every event of the record, in order, one object each ("step": "start",
 // "assign", "save", "exchange", "prompt", "response status").
 nlohmann::json stepsJson(const std::vector<refhost::MethodEvent>& events, bool showCodes);

@@ -1,9 +1,11 @@
 #include "session/variables.hpp"
 
+#include <map>
 #include <stdexcept>
 #include <tuple>
 
 #include "session/exchange.hpp"
+#include "session/link.hpp"
 
 namespace qvr::session {
 
@@ -33,27 +35,85 @@ std::string nameOf(refhost::Host& host, std::int32_t number) {
   return found;
 }
 
-VariableTransfer transfer(refhost::Host& host, hart::Transport& transport, const std::string& variable, bool write) {
+struct Chosen {
+  host::Ptr<refhost::RefCommand> command;
+  std::string name;
+  std::int32_t transaction = 0;
+  std::optional<std::int32_t> index;
+};
+
+Chosen choose(refhost::Host& host, const std::string& variable, bool write) {
+  Chosen c;
+  if ((c.index = parameterIndex(host, variable))) {
+    host.setValue(kParameterIndex, std::int64_t{*c.index});
+    c.name = nameOf(host, write ? kWriteIndexParameter : kReadIndexParameter);
+    c.transaction = kIndexTransaction;
+  } else if (auto found = carrier(host, variable, write)) {
+    std::tie(c.name, c.transaction) = *found;
+  }
+  c.command = c.name.empty() ? nullptr : codec::computeCommand(host, c.name);
+  if (!c.command) throw std::invalid_argument(std::string("no command ") + (write ? "writes " : "reads ") + variable);
+  return c;
+}
+
+VariableTransfer exchangeChosen(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                                const Chosen& c) {
   VariableTransfer t;
   t.variable = variable;
-  if ((t.index = parameterIndex(host, variable))) {
-    host.setValue(kParameterIndex, std::int64_t{*t.index});
-    t.command = nameOf(host, write ? kWriteIndexParameter : kReadIndexParameter);
-    t.transaction = kIndexTransaction;
-  } else if (auto c = carrier(host, variable, write)) {
-    std::tie(t.command, t.transaction) = *c;
-  }
-  auto command = t.command.empty() ? nullptr : codec::computeCommand(host, t.command);
-  if (!command) throw std::invalid_argument(std::string("no command ") + (write ? "writes " : "reads ") + variable);
-  t.number = command->number.value_or(-1);
-  t.result = codec::exchange(host, *command, t.transaction, transport);
+  t.command = c.name;
+  t.index = c.index;
+  t.transaction = c.transaction;
+  t.number = c.command->number.value_or(-1);
+  t.result = codec::exchange(host, *c.command, t.transaction, transport);
   refhost::Recorder::Pause pause(host.recorder);
-  t.requestFields = frameFields(host, *command, t.transaction, t.result.request, true);
-  if (t.result.reply) t.replyFields = frameFields(host, *command, t.transaction, *t.result.reply, false);
+  t.requestFields = frameFields(host, *c.command, t.transaction, t.result.request, true);
+  if (t.result.reply) t.replyFields = frameFields(host, *c.command, t.transaction, *t.result.reply, false);
+  return t;
+}
+
+// The variables the transaction's request carries besides `variable`.
+std::vector<std::string> otherRequestValues(refhost::Host& host, const Chosen& c, const std::string& variable) {
+  std::vector<std::string> others;
+  try {
+    const auto& t = codec::transactionOf(*c.command, c.transaction);
+    if (!t.request) return others;
+    refhost::Recorder::Pause pause(host.recorder);
+    for (const auto& field : codec::layoutOf(host, *t.request, "request"))
+      if (!field.variable.empty() && field.variable != variable && field.variable != kParameterIndex)
+        others.push_back(field.variable);
+  } catch (const std::exception&) {
+    // The exchange itself reports a request it cannot build.
+  }
+  return others;
+}
+
+// A write that was not sent: the result says why.
+VariableTransfer notSent(const std::string& variable, const Chosen& c, std::string why) {
+  VariableTransfer t;
+  t.variable = variable;
+  t.command = c.name;
+  t.index = c.index;
+  t.transaction = c.transaction;
+  t.number = c.command->number.value_or(-1);
+  t.result.error = std::move(why);
   return t;
 }
 
 }  // namespace
+
+host::Ptr<refhost::RefVariable> computedVariable(refhost::Host& host, const std::string& name) {
+  auto var = host.variable(name);
+  if (!var || !host.model()) return var;
+  if (var->type) {
+    var->type->enumEntries.clear();
+    var->type->bitEnumEntries.clear();
+  }
+  refhost::Recorder::Pause pause(host.recorder);
+  var->computed = true;
+  host::Ptr<host::IDDVariable> obj = var;
+  host.model()->ComputeVarAttrs(host.kernel(), host.componentModel(), name, obj);
+  return var;
+}
 
 std::optional<std::int32_t> parameterIndex(refhost::Host& host, const std::string& variable) {
   auto array = host.itemArray(kParameterArray);
@@ -89,12 +149,119 @@ std::optional<std::pair<std::string, std::int32_t>> carrier(refhost::Host& host,
   return found;
 }
 
-VariableTransfer readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable) {
-  return transfer(host, transport, variable, false);
+bool onDevice(refhost::Host& host, const std::string& variable) {
+  return parameterIndex(host, variable) || carrier(host, variable, false);
 }
 
-VariableTransfer writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable) {
-  return transfer(host, transport, variable, true);
+VariableTransfer readVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable) {
+  return exchangeChosen(host, transport, variable, choose(host, variable, false));
+}
+
+VariableTransfer writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                               const WriteOptions& options) {
+  const Chosen c = choose(host, variable, true);
+  // The command's other values go to the device too: they must be the
+  // device's own, never zeros or blanks the host made up.
+  std::vector<VariableTransfer> readFirst;
+  std::vector<std::string> toRead;
+  for (const auto& other : otherRequestValues(host, c, variable))
+    if (!options.asked.count(other) && !host.fromDevice(other)) toRead.push_back(other);
+  if (!toRead.empty()) {
+    // A read of the others may bring the written values too: what is asked
+    // stays as asked.
+    std::map<std::string, host::Value> keep = {{variable, host.value(variable)}};
+    for (const auto& name : options.asked) keep.emplace(name, host.value(name));
+    for (const auto& other : toRead) {
+      if (host.fromDevice(other)) continue;  // the read of an earlier one brought it
+      VariableTransfer read = readVariable(host, transport, other);
+      const bool ok = read.succeeded() && host.fromDevice(other);
+      const std::string why = read.failure();
+      readFirst.push_back(std::move(read));
+      if (!ok) {
+        for (const auto& [name, value] : keep) host.setValue(name, value);
+        VariableTransfer t = notSent(variable, c,
+                                     "not sent: the device's value of " + other + ", which the command carries too, " +
+                                         "could not be read first (" + (why.empty() ? "not in the reply" : why) + ")");
+        t.readFirst = std::move(readFirst);
+        return t;
+      }
+    }
+    for (const auto& [name, value] : keep) host.setValue(name, value);
+    // Restored values are the ones asked for, not the device's yet.
+    for (const auto& [name, value] : keep) host.markStale(name);
+  }
+  // The index of a parameter may have been changed by the reads.
+  if (c.index) host.setValue(kParameterIndex, std::int64_t{*c.index});
+  VariableTransfer t = exchangeChosen(host, transport, variable, c);
+  t.readFirst = std::move(readFirst);
+  if (t.succeeded()) {
+    host.markFromDevice(variable);
+    for (const auto& stale : refreshedBy(host, variable))
+      if (stale != variable) host.markStale(stale);
+  } else {
+    host.markStale(variable);
+    if (options.readBackOnFailure) {
+      try {
+        t.readBack.push_back(readVariable(host, transport, variable));
+      } catch (const std::invalid_argument&) {
+        // Nothing reads it: the device's value stays unknown.
+      }
+    }
+  }
+  return t;
+}
+
+std::vector<std::string> refreshedBy(refhost::Host& host, const std::string& trigger) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  if (!host.model()) return names;
+  refhost::Recorder::Pause pause(host.recorder);
+  for (const auto& entry : host.relationList->entries) {
+    if (entry.kind != host::ItemKind::RefreshRelation) continue;
+    auto relation = host.refreshRelation(entry.name);
+    if (!relation) continue;
+    host::Ptr<host::IDDRefreshRelation> obj = relation;
+    host.model()->ComputeRefreshSpecifier(host.kernel(), host.componentModel(), entry.name, obj);
+    if (!relation->triggers || !relation->refreshed) continue;
+    bool triggered = false;
+    for (const auto& t : relation->triggers->items) triggered = triggered || (t && t->name == trigger);
+    if (!triggered) continue;
+    for (const auto& r : relation->refreshed->items)
+      if (r && seen.insert(r->name).second) names.push_back(r->name);
+  }
+  return names;
+}
+
+std::set<std::string> dependencies(refhost::Host& host, const std::string& variable) {
+  auto var = host.variable(variable);
+  if (!var || !host.model()) return {};
+  refhost::Recorder::Pause pause(host.recorder);
+  const std::size_t logged = host.errors.size();
+  refhost::Host::ValueReads reads(host);
+  host::Ptr<host::IDDVariable> obj = var;
+  host.model()->ComputeVarAttrs(host.kernel(), host.componentModel(), variable, obj);
+  host.model()->ComputeVarValidity(host.kernel(), host.componentModel(), variable, obj);
+  host.errors.resize(logged);
+  std::set<std::string> names = reads.names();
+  names.erase(variable);
+  return names;
+}
+
+std::vector<VariableTransfer> readDependencies(refhost::Host& host, hart::Transport& transport,
+                                               const std::string& variable, std::set<std::string>& tried) {
+  std::vector<VariableTransfer> reads;
+  for (const auto& name : dependencies(host, variable)) {
+    if (host.fromDevice(name) || tried.count(name)) continue;
+    if (!onDevice(host, name)) {
+      tried.insert(name);
+      continue;
+    }
+    reads.push_back(readVariable(host, transport, name));
+    if (reads.back().succeeded()) continue;
+    if (reads.back().result.error.find(kConnectionLost) != std::string::npos) break;
+    if (reads.back().result.ok) tried.insert(name);  // refused: asking again gives the same answer
+  }
+  return reads;
 }
 
 }  // namespace qvr::session

@@ -12,7 +12,7 @@
 
 #include "host/component.hpp"
 #include "ui/app.hpp"
-#include "ui/values.hpp"
+#include "session/values.hpp"
 
 namespace {
 

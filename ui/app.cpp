@@ -14,7 +14,7 @@
 #include "session/run.hpp"
 #include "simulator/simulator.hpp"
 #include "ui/app_internal.hpp"
-#include "ui/values.hpp"
+#include "session/values.hpp"
 
 namespace qvr::ui {
 
@@ -87,7 +87,7 @@ App::App(AppOptions options) : options_(std::move(options)), runner_(options_.wa
     if (device.dataSet.empty()) device.dataSet = options_.dataSetFile;
     device_ = std::make_unique<session::Device>(device);
     if (auto* simulator = device_->simulator())
-      stillDistance_ = numberOf(simulator->value("parMeasuredDistance")).value_or(0.0);
+      stillDistance_ = session::numberOf(simulator->value("parMeasuredDistance")).value_or(0.0);
   }
   root_ = online() ? kOnlineRoot : kOfflineRoot;
   json identified = nullptr;
@@ -121,7 +121,10 @@ session::TransferSettings App::transferSettings() const {
   const auto identity = session::identityFromServerName(k.ServerName());
   if (!identity)
     throw ApiError(kHostFailure, "the component's server name does not tell its device: " + k.ServerName());
-  return {k.StdMenuEntry(1), *identity, false};
+  session::TransferSettings settings;
+  settings.uploadMenu = k.StdMenuEntry(1);
+  settings.description = *identity;
+  return settings;
 }
 
 hart::Transport& App::transport() {

@@ -8,7 +8,7 @@
 #include "simulator/simulator.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
-#include "ui/values.hpp"
+#include "session/values.hpp"
 
 namespace qvr::ui {
 
@@ -75,7 +75,7 @@ json App::diagnosis(const Params& params) {
   // The texts of the bits are those of the component's status variables.
   auto bitsOf = [&](const std::string& variable) {
     auto var = computedVariable(variable);
-    const auto set = static_cast<std::int64_t>(numberOf(host_.value(variable)).value_or(0));
+    const auto set = static_cast<std::int64_t>(session::numberOf(host_.value(variable)).value_or(0));
     std::vector<std::tuple<std::int32_t, std::string, bool>> bits;
     if (var->type)
       for (const auto& [bit, entry] : var->type->bitEnumEntries)
@@ -94,7 +94,7 @@ json App::diagnosis(const Params& params) {
     transferRead(variable);
     return valueObject(variable, lang)["display"];
   };
-  const auto statusByte = static_cast<std::int64_t>(numberOf(host_.value(kDeviceStatus)).value_or(0));
+  const auto statusByte = static_cast<std::int64_t>(session::numberOf(host_.value(kDeviceStatus)).value_or(0));
   return {{"deviceStatus", device},
           {"additionalStatus", additional},
           {"actualError", errorText("parActualError")},

@@ -7,7 +7,7 @@
 
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
-#include "ui/values.hpp"
+#include "session/values.hpp"
 
 namespace qvr::ui {
 
@@ -84,8 +84,8 @@ json App::table(const Params& params) {
   json lines = json::array();
   for (std::size_t k = 0; k < kLines; ++k)
     lines.push_back({{"index", k + 1},
-                     {"level", numberOf(host_.value(t.levels[k])).value_or(0.0)},
-                     {"volume", numberOf(host_.value(t.volumes[k])).value_or(0.0)}});
+                     {"level", session::numberOf(host_.value(t.levels[k])).value_or(0.0)},
+                     {"volume", session::numberOf(host_.value(t.volumes[k])).value_or(0.0)}});
   return {{"collection", kTables},
           {"readMethod", t.readMethod},
           {"writeMethod", t.writeMethod},
@@ -109,7 +109,7 @@ json App::storeTable(const json& body) {
     const auto k = static_cast<std::size_t>(index - 1);
     for (const auto& [key, variable] : {std::pair{"level", t.levels[k]}, std::pair{"volume", t.volumes[k]}}) {
       if (!line.contains(key)) throw ApiError(kBadRequest, "line " + std::to_string(index) + " has no " + key);
-      const Checked checked = checkValue(*computedVariable(variable), line[key]);
+      const session::Checked checked = session::checkValue(*computedVariable(variable), line[key]);
       if (!checked.value)
         throw ApiError(kBadRequest, "line " + std::to_string(index) + " " + key + ": " + checked.reason);
       values.emplace_back(variable, *checked.value);

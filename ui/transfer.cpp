@@ -6,7 +6,7 @@
 #include "session/report.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
-#include "ui/values.hpp"
+#include "session/values.hpp"
 
 namespace qvr::ui {
 
@@ -62,7 +62,7 @@ json App::download(const json& body) {
     throw ApiError(kBadRequest, e.what());
   }
   hart::Transport& device = transport();
-  std::int64_t verdict = static_cast<std::int64_t>(numberOf(host_.value(kAbortProcess)).value_or(0));
+  std::int64_t verdict = static_cast<std::int64_t>(session::numberOf(host_.value(kAbortProcess)).value_or(0));
   json report;
   try {
     report = session::download(host_, *model_, device, set, settings);

@@ -13,7 +13,7 @@
 #include "session/run.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
-#include "ui/values.hpp"
+#include "session/values.hpp"
 
 namespace qvr::ui {
 
@@ -87,7 +87,7 @@ std::string App::unitText(const refhost::RefVariable& var, const std::string& la
     if (!relation->unitVariable || !relation->unitItems) continue;
     for (const auto& item : relation->unitItems->items)
       if (item && item->name == name) {
-        const auto unit = static_cast<std::int64_t>(numberOf(host_.value(relation->unitVariable->name)).value_or(0));
+        const auto unit = static_cast<std::int64_t>(session::numberOf(host_.value(relation->unitVariable->name)).value_or(0));
         auto unitVar = computedVariable(relation->unitVariable->name);
         if (unitVar->type)
           for (const auto& [v, e] : unitVar->type->enumEntries)
@@ -110,7 +110,7 @@ json App::shownValue(const std::string& name, const refhost::RefVariable& var, c
                      const std::string& lang) {
   if (session::isAccessCode(name))
     return {{"raw", session::kMasked}, {"display", session::kMasked}, {"unit", ""}, {"masked", true}};
-  return {{"raw", rawJson(value)}, {"display", displayText(var, value, lang)}, {"unit", unitText(var, lang)}};
+  return {{"raw", session::rawJson(value)}, {"display", session::displayText(var, value, lang)}, {"unit", unitText(var, lang)}};
 }
 
 json App::variableView(const std::string& name, const std::string& lang) {
@@ -128,7 +128,7 @@ json App::variableView(const std::string& name, const std::string& lang) {
               {"help", var->help ? refhost::chooseSegment(*var->help, lang) : ""},
               {"valid", valid}};
   const auto& type = var->type;
-  out["kind"] = type && type->typeCode ? kindName(*type->typeCode) : "unknown";
+  out["kind"] = type && type->typeCode ? session::kindName(*type->typeCode) : "unknown";
   out["readOnly"] = !writable(*var);
   if (!writable(*var)) out["reason"] = "its handling has no WRITE now (access code or operation mode)";
   const host::Value value = host_.value(name);
@@ -147,7 +147,7 @@ json App::variableView(const std::string& name, const std::string& lang) {
       out["enumeration"] = entries;
     }
     if (!type->bitEnumEntries.empty()) {
-      const auto bits = static_cast<std::int64_t>(numberOf(value).value_or(0));
+      const auto bits = static_cast<std::int64_t>(session::numberOf(value).value_or(0));
       json list = json::array();
       for (const auto& [bit, entry] : type->bitEnumEntries)
         list.push_back({{"mask", bit},
@@ -193,7 +193,7 @@ std::vector<std::string> App::refreshedBy(const std::string& trigger) {
 }
 
 json App::transferRead(const std::string& name) {
-  json out = tool::readVariable(host_, transport(), name, false);
+  json out = tool::readVariable(host_, transport(), name, false, read_);
   if (!out.contains("error")) read_.insert(name);
   return out;
 }
@@ -233,7 +233,7 @@ json App::write(const json& body) {
         if (e->itemRef && e->itemRef->name == name && e->qualifiers.count(1) && e->qualifiers.at(1))
           throw ApiError(kBadRequest, name + " is read-only in " + menuName);
   }
-  const Checked checked = checkValue(*var, body["value"]);
+  const session::Checked checked = session::checkValue(*var, body["value"]);
   if (!checked.value)
     throw ApiError(kBadRequest, name + " cannot take " + body["value"].dump() + ": " + checked.reason);
 
@@ -243,7 +243,7 @@ json App::write(const json& body) {
   json transfer = nullptr;
   json refreshed = json::array();
   if (online()) {
-    transfer = tool::writeVariable(host_, transport(), name, false);
+    transfer = tool::writeVariable(host_, transport(), name, *checked.value, false, read_);
     const bool refused = transfer.contains("responseCode") && transfer["responseCode"].value("code", 0) != 0 &&
                          (!transfer["responseCode"].contains("type") ||
                           refhost::isErrorType(transfer["responseCode"]["type"].get<std::int32_t>()));

@@ -12,7 +12,7 @@
 #include "host/types.hpp"
 #include "refhost/objects.hpp"
 
-namespace qvr::ui {
+namespace qvr::session {
 
 // A number in a format such as "6.1f", "%G", ".4f", "5u" or "x" (with or
 // without the leading '%'); nothing for a format this host does not
@@ -44,4 +44,4 @@ struct Checked {
 };
 Checked checkValue(const refhost::RefVariable& var, const nlohmann::json& entered);
 
-}  // namespace qvr::ui
+}  // namespace qvr::session

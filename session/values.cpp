@@ -1,4 +1,4 @@
-#include "ui/values.hpp"
+#include "session/values.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "codec/wire.hpp"
 #include "refhost/langtext.hpp"
 
-namespace qvr::ui {
+namespace qvr::session {
 
 namespace {
 
@@ -234,4 +234,4 @@ Checked checkValue(const refhost::RefVariable& var, const json& entered) {
   return {value, ""};
 }
 
-}  // namespace qvr::ui
+}  // namespace qvr::session
