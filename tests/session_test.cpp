@@ -14,6 +14,7 @@
 #include "session/exchange.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
+#include "session/variables.hpp"
 #include "simulator/simulator.hpp"
 #include "support/fixture.hpp"
 
@@ -248,7 +249,10 @@ session::TransferSettings settings() {
   std::unique_ptr<host::IKernelInformation> kernel(QVR_CreateKernelInformation());
   const auto identity = session::identityFromServerName(kernel->ServerName());
   EXPECT_TRUE(identity);
-  return {kernel->StdMenuEntry(1), identity.value_or(session::Identity{}), false};
+  session::TransferSettings s;
+  s.uploadMenu = kernel->StdMenuEntry(1);
+  s.description = identity.value_or(session::Identity{});
+  return s;
 }
 
 // A device that differs from the factory in many settings and holds a table.
@@ -355,6 +359,9 @@ TEST(Session, DataSetsThatDoNotFitAreRefused) {
       {[](json& d) { d["values"]["tag"]["value"] = "TOO LONG TAG"; }, "tag cannot hold"},
       {[](json& d) { d["values"]["tag"]["value"] = "T~"; }, "tag cannot hold"},
       {[](json& d) { d["values"]["date"]["value"] = "1st of May"; }, "date cannot hold"},
+      {[](json& d) { d["values"]["date"]["value"] = "2023-13-45"; }, "date cannot hold"},
+      {[](json& d) { d["values"]["date"]["value"] = "2023-02-29"; }, "date cannot hold"},
+      {[](json& d) { d["values"]["date"]["value"] = "1899-12-31"; }, "date cannot hold"},
       {[](json& d) { d["values"]["parEmptyCalibration"]["value"] = 1e39; }, "parEmptyCalibration cannot hold"},
       {[](json& d) { d["values"]["parEmptyCalibration"]["value"] = "high"; }, "parEmptyCalibration cannot hold"},
       {[](json& d) { d["table"].erase(31); }, "32 lines"},
@@ -377,6 +384,121 @@ TEST(Session, DataSetsThatDoNotFitAreRefused) {
   special["table"][0]["level"] = "-inf";
   EXPECT_NO_THROW(session::checkDataSet(c.host, special, settings()));
   EXPECT_FALSE(session::identityFromServerName("OTHER.dll"));
+}
+
+TEST(Session, AnUploadCarriesTheAccessCodeItWasGiven) {
+  qvr::simulator::Simulator sim(configuredDevice());
+  qvr::testing::Component c;
+  qvr::hart::InProcessTransport transport(sim);
+  auto withCode = settings();
+  withCode.dataSetCode = 729;
+  const json set = session::upload(c.host, c.model(), transport, withCode);
+  EXPECT_EQ(set["values"][session::kDataSetCode]["value"], 729);
+  EXPECT_TRUE(session::unlocks(729));
+  EXPECT_FALSE(session::unlocks(0));
+}
+
+// A download that stops midway (the device stops answering, then answers
+// again) still locks the device again and says what was written.
+TEST(Session, ADownloadStoppedMidwayRestoresTheAccessCode) {
+  qvr::simulator::Simulator configured(configuredDevice());
+  const json uploaded = uploadFrom(configured);
+  auto downloadWith = [&](std::vector<std::string> faults, session::Device** used, json* report) {
+    session::DeviceOptions options;
+    options.faults = std::move(faults);
+    auto device = std::make_unique<session::Device>(options);
+    qvr::testing::Component c;
+    const auto set = session::checkDataSet(c.host, uploaded, settings());
+    auto s = settings();
+    s.reconnect = [&] { return device->reconnect(c.host).ok(); };
+    *report = session::download(c.host, c.model(), *device->transport(), set, s);
+    *used = device.get();
+    return device;
+  };
+  json whole;
+  session::Device* device = nullptr;
+  auto first = downloadWith({}, &device, &whole);
+  const std::size_t exchanges = device->simulator()->exchanges();
+  ASSERT_FALSE(whole.contains("stopped")) << whole["stopped"];
+  ASSERT_GT(whole["written"].size(), 10u);
+
+  // Four requests in a row unanswered in the middle of the writes: the
+  // request and its three retries.
+  const std::size_t k = exchanges / 2;
+  std::vector<std::string> faults;
+  for (std::size_t i = 0; i < 4; ++i) faults.push_back("fail-exchange:" + std::to_string(k + i));
+  json stopped;
+  auto second = downloadWith(faults, &device, &stopped);
+  ASSERT_TRUE(stopped.contains("stopped")) << stopped.dump();
+  EXPECT_NE(stopped["stopped"].get<std::string>().find("did not answer"), std::string::npos);
+  EXPECT_TRUE(stopped["restored"]);
+  EXPECT_EQ(device->simulator()->value("parOperationCode"), host::Value(std::int64_t{0}));  // locked again
+  EXPECT_FALSE(stopped["written"].empty());
+  EXPECT_FALSE(stopped["notWritten"].empty());
+  EXPECT_EQ(stopped["written"].size() + stopped["notWritten"].size(), whole["written"].size());
+  for (const auto& name : stopped["written"])
+    EXPECT_EQ(device->simulator()->value(name.get<std::string>()), configured.value(name.get<std::string>())) << name;
+}
+
+// Writing one value through a command that carries others sends the
+// device's own values for those, never blanks or zeros.
+TEST(Session, AWriteKeepsTheOtherValuesOfItsCommand) {
+  Session s(configuredDevice());
+  s.sim.setValue("parOperationCode", std::int64_t{517});
+  s.c.set("tag", std::string("NEW-TAG"));
+  const auto t = session::writeVariable(s.c.host, s.transport, "tag");
+  ASSERT_TRUE(t.succeeded()) << t.failure();
+  ASSERT_EQ(t.readFirst.size(), 1u);  // command 13 brought descriptor and date
+  EXPECT_EQ(t.readFirst[0].number, 13);
+  EXPECT_EQ(s.sim.value("tag"), host::Value(std::string("NEW-TAG")));
+  EXPECT_EQ(s.sim.value("descriptor"), host::Value(std::string("NORTH FARM")));
+  EXPECT_EQ(s.sim.value("date"), host::Value(std::string("2023-05-01")));
+  EXPECT_TRUE(s.c.host.fromDevice("tag"));
+
+  // The device does not answer the read first: nothing is written.
+  Session lost(configuredDevice());
+  lost.sim.addFaults("silent:13");
+  lost.c.set("tag", std::string("NEW-TAG"));
+  const auto notSent = session::writeVariable(lost.c.host, lost.transport, "tag");
+  EXPECT_FALSE(notSent.succeeded());
+  EXPECT_TRUE(notSent.result.request.empty());
+  EXPECT_NE(notSent.failure().find("not sent"), std::string::npos) << notSent.failure();
+  EXPECT_EQ(lost.sim.value("tag"), host::Value(std::string("TANK-7")));
+}
+
+// A refusal stores nothing: the value stays the host's, not the device's.
+TEST(Session, ARefusedReplyStoresNothing) {
+  struct Case {
+    const char* fault;
+    bool stored;
+  };
+  const Case cases[] = {{"response:13=64", false}, {"response:13=6", false}, {"", true}};
+  for (const auto& k : cases) {
+    Session s(configuredDevice());
+    if (*k.fault) s.sim.addFaults(k.fault);
+    s.c.set("tag", std::string("HOST"));
+    const auto t = session::readVariable(s.c.host, s.transport, "tag");
+    EXPECT_EQ(t.succeeded(), k.stored) << k.fault;
+    EXPECT_EQ(s.c.host.fromDevice("tag"), k.stored) << k.fault;
+    EXPECT_EQ(s.value("tag"), host::Value(std::string(k.stored ? "TANK-7" : "HOST"))) << k.fault;
+  }
+}
+
+// What the rules of a variable read is read from the device first: the
+// calibration's range follows the sensor's measuring distance.
+TEST(Session, TheValuesARuleReadsComeFromTheDevice) {
+  Session s;
+  const auto deps = session::dependencies(s.c.host, "parEmptyCalibration");
+  EXPECT_TRUE(deps.count("parAbsMaxMessDist"));
+  std::set<std::string> tried;
+  const auto reads = session::readDependencies(s.c.host, s.transport, "parEmptyCalibration", tried);
+  EXPECT_TRUE(s.c.host.fromDevice("parAbsMaxMessDist"));
+  EXPECT_FALSE(reads.empty());
+  auto var = session::computedVariable(s.c.host, "parEmptyCalibration");
+  ASSERT_TRUE(var->type->maxValue.count(0));
+  EXPECT_GT(var->type->maxValue.at(0), 0);
+  // Once per session.
+  EXPECT_TRUE(session::readDependencies(s.c.host, s.transport, "parEmptyCalibration", tried).empty());
 }
 
 }  // namespace
