@@ -2,11 +2,13 @@
 // loads the component library like a host, declares everything into a fresh
 // reference host and prints what the component answers as JSON.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 #include "qvrdd/component_library.hpp"
 #include "qvrdd/device.hpp"
@@ -119,6 +121,37 @@ bool connect(Host& host, qvr::session::Device& device) {
   return identified.ok();
 }
 
+// Progress of long operations on standard error, when that is a terminal
+// a person watches (and not --quiet): one line, rewritten in place.
+class Progress {
+ public:
+  explicit Progress(bool quiet) : on_(!quiet && ::isatty(2) == 1) {}
+  ~Progress() { clear(); }
+  void clear() {
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+    shown_ = false;
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  void say(const std::string& text) {
+    if (!on_) return;
+    std::cerr << "\r\033[K" << text << std::flush;
+    shown_ = true;
+  }
+  // Every exchange a method makes on the host.
+  void watch(Host& host) {
+    if (!on_) return;
+    host.methods.observe = [this](const qvr::refhost::MethodEvent& event) {
+      if (const auto* e = std::get_if<qvr::refhost::ExchangeEvent>(&event))
+        say(e->method + ": exchange " + std::to_string(e->number) + " (command " + std::to_string(e->command) + ")");
+    };
+  }
+
+ private:
+  bool on_;
+  bool shown_ = false;
+};
+
 // The code a data set carries: --set parOperationCodeOffP=…, else the user
 // code of the settings in force.
 std::int64_t dataSetCode(const Host& host, const Options& o) {
@@ -159,9 +192,16 @@ int methodRun(Host& host, qvr::host::IDDDataModel& model, const Options& o) {
   if (!host.method(o.name)) throw UsageError("not a method of this device: " + o.name);
   qvr::session::Device device(o.device);
   const bool identified = connect(host, device);
-  const json out = qvr::session::runMethod(host, model, o.name, options);
+  json out;
+  {
+    Progress progress(o.quiet);
+    progress.watch(host);
+    out = qvr::session::runMethod(host, model, o.name, options);
+    host.methods.observe = nullptr;
+  }
   std::cout << out.dump(2) << "\n";
-  const std::string failed = qvr::session::failedExchange(out);
+  // Without a device (--device none) no exchange was meant to reach one.
+  const std::string failed = device.transport() ? qvr::session::failedExchange(out) : "";
   if (!failed.empty()) std::cerr << "qvrdd: " << failed << "\n";
   return out.contains("error") || !failed.empty() || !identified ? kHostFailure : 0;
 }
@@ -191,13 +231,19 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
   }
   qvr::session::Device device(o.device);
   if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
+  Progress progress(o.quiet);
+  progress.watch(host);
+  settings.progress = [&progress](const std::string& text) { progress.say(text); };
   if (!set) {
     settings.dataSetCode = dataSetCode(host, o);
-    std::cout << qvr::session::upload(host, model, *device.transport(), settings).dump(2) << "\n";
+    const json uploaded = qvr::session::upload(host, model, *device.transport(), settings);
+    progress.clear();
+    std::cout << uploaded.dump(2) << "\n";
     return 0;
   }
   settings.reconnect = [&] { return device.reconnect(host).ok(); };
   const json report = qvr::session::download(host, model, *device.transport(), *set, settings);
+  progress.clear();
   std::cout << report.dump(2) << "\n";
   if (report.contains("stopped")) {
     std::cerr << "qvrdd: download stopped: " << report["stopped"].get<std::string>() << "\n";
@@ -215,6 +261,8 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
 int run(const std::string& command, const Options& o) {
   qvr::tool::ComponentLibrary library(o.library);
   if (!o.settings.empty()) {
+    if (!std::filesystem::is_regular_file(o.settings))
+      throw UsageError("cannot use settings file " + o.settings + ": not a file");
     std::string why;
     // The host's own checks (a data set's code) follow the same settings
     // as the component it loaded.

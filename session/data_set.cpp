@@ -326,6 +326,7 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
                         describe(settings.description));
   attach(host, transport);
   auto run = [&](const char* name) {
+    if (settings.progress) settings.progress(std::string("upload: ") + name);
     const json r = hook(host, model, name, settings.showCodes);
     if (r["aborted"] || r.contains("error"))
       throw TransferError(r.contains("error") ? std::string(name) + ": " + r["error"].get<std::string>()
@@ -335,11 +336,16 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
   const auto entries = uploadEntries(host, settings.uploadMenu);
   const auto lines = tableVariables(host);
   const auto table = tableNames(lines);
+  std::size_t done = 0;
   for (const auto& entry : entries) {
+    ++done;
     if (table.count(entry.variable)) continue;  // the pre-upload hook reads the table
     auto var = computedVariable(host, entry.variable);
     if (!var) throw TransferError("the upload menu names " + entry.variable + ", which is not a declared variable");
     if (hostSide(*var)) continue;
+    if (settings.progress)
+      settings.progress("upload: reading " + entry.variable + " (" + std::to_string(done) + " of " +
+                        std::to_string(entries.size()) + ")");
     const VariableTransfer t = readVariable(host, transport, entry.variable);
     if (!t.succeeded())
       throw TransferError(
@@ -438,6 +444,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
   attach(host, transport);
 
   auto runHook = [&](const char* name) {
+    if (settings.progress) settings.progress(std::string("download: ") + name);
     const json r = hook(host, model, name, settings.showCodes);
     report["hooks"].push_back(r);
     if (r.contains("error"))
@@ -496,6 +503,9 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
         if (sent[*via]) written.insert(name);
         continue;
       }
+      if (settings.progress)
+        settings.progress("download: writing " + name + " (" + std::to_string(written.size() + 1) + " of " +
+                          std::to_string(writable.size()) + ")");
       const VariableTransfer t = writeVariable(host, transport, name, writeOptions);
       report["writes"].push_back(transferJson(t, settings.showCodes));
       if (via) sent[*via] = t.succeeded();

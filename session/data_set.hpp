@@ -70,6 +70,8 @@ struct TransferSettings {
   // stopped midway can still restore the device; true when the device
   // answers again. None: a lost device stays lost.
   std::function<bool()> reconnect;
+  // Told what a long transfer is doing now, in words (for a progress line).
+  std::function<void(const std::string&)> progress;
 };
 
 // The variable that holds a data set's access code.

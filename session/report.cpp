@@ -165,6 +165,7 @@ std::string failedExchange(const json& run) {
     if (step.value("step", "") != "exchange") continue;
     const std::string what = "command " + std::to_string(step.value("command", -1));
     const std::string result = step.value("result", "");
+    if (result == "cancelled") continue;  // ended by the person, never sent
     if (result != "answered") return what + ": " + result + (step.contains("error") ? " (" + step["error"].get<std::string>() + ")" : "");
     if (step.contains("communicationStatus")) return what + ": the device reported a communication error";
     if (!step.contains("responseCode")) continue;

@@ -39,7 +39,8 @@ nlohmann::json outcomeJson(const refhost::ExchangeOutcome& outcome, bool showCod
 // The first exchange of a run's report (as runMethod prints it) that did
 // not succeed: not answered, a communication error the device reported, or
 // a response code of an error type (or one the command does not list);
-// empty when every exchange succeeded. In words, for people.
+// empty when every exchange succeeded. An exchange the person cancelled
+// was never sent and is no failure. In words, for people.
 std::string failedExchange(const nlohmann::json& run);
 
 // Every event of the record, in order, one object each ("step": "start",

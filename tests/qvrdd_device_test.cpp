@@ -23,9 +23,9 @@ using qvr::testing::run;
 
 const std::string kTool = QVRDD_PATH;
 
-json runJson(const std::string& args) {
+json runJson(const std::string& args, int exitCode = 0) {
   auto r = run(kTool + " " + args);
-  EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.err;
+  EXPECT_EQ(r.exitCode, exitCode) << args << "\n" << r.err;
   return json::parse(r.out);
 }
 
@@ -54,10 +54,11 @@ TEST(QvrddDevice, ReadAndWriteGoThroughTheCommandThatCarriesTheVariable) {
   EXPECT_EQ(read[1]["number"], 13);
   EXPECT_FALSE(read[1]["value"].get<std::string>().empty());
 
-  // Locked until the access code unlocks the user parameters.
-  const json locked = runJson("write parTankShape=3");
-  EXPECT_EQ(locked[0]["number"], 175);
-  EXPECT_EQ(locked[0]["responseCode"]["code"], 16);
+  // Locked until the access code unlocks the user parameters: the host
+  // does not send what the variable's handling does not allow now.
+  const json locked = runJson("write parTankShape=3", 1);
+  EXPECT_NE(locked[0]["error"].get<std::string>().find("read-only"), std::string::npos) << locked.dump();
+  EXPECT_FALSE(locked[0].contains("request"));
   const json unlocked = runJson("write parOperationCode=517 parTankShape=3");
   EXPECT_EQ(unlocked[0]["value"], "***");  // the access code is masked
   EXPECT_EQ(unlocked[0].dump().find("0205"), std::string::npos);
@@ -77,11 +78,57 @@ TEST(QvrddDevice, FaultsShowInWhatTheHostReports) {
   const Case cases[] = {
       {"silent:1", "error"}, {"comm-error:1", "communicationError"}, {"response:1=6", "responseCode"}};
   for (const auto& c : cases) {
-    const json r = runJson("send read_pv --fault " + c.fault);
+    const json r = runJson("send read_pv --fault " + c.fault, 1);
     EXPECT_TRUE(r.contains(c.check)) << c.fault << ": " << r.dump();
   }
-  EXPECT_EQ(runJson("send read_pv --fault response:1=6")["responseCode"]["code"], 6);
+  EXPECT_EQ(runJson("send read_pv --fault response:1=6", 1)["responseCode"]["code"], 6);
   EXPECT_EQ(run(kTool + " send read_pv --fault nonsense").exitCode != 0, true);
+}
+
+// What the exit code says: 0 the device did all that was asked, 1 an
+// exchange failed or was refused, a value was not sent or the device could
+// not be identified, 2 a usage error. The JSON is printed in every case 0
+// and 1.
+TEST(QvrddDevice, ExitCodesTellWhatTheDeviceDid) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  struct Case {
+    std::string args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"read parTankShape tag", 0},
+      {"read tag --fault silent:13", 1},
+      {"read tag --fault response:13=64", 1},
+      {"send read_pv", 0},
+      {"send read_pv --fault comm-error:1", 1},
+      {"send read_pv --fault silent:0", 1},  // not identified
+      {"write parOperationCode=517 parTankShape=3", 0},
+      {"write parOperationCode=517 parEmptyCalibration=99", 1},  // above the sensor's range
+      {"write parOperationCode=517 parTankShape=3 --fault response:175=16", 1},
+      {"run Reset_Config_changed_Flag --answer ok", 0},
+      {"run ReadTableFromDevice_StdLin --set parLevelUllageMode=0 --fault silent:174", 1},
+      {"read tag --device sim --retries 1", 0},  // device options after the subcommand
+      {"run Restart_Device --abort-at 0", 2},
+      {"--settings " + folder.string() + " read tag", 2},
+      {"ui --port 70000", 2},
+      {"read tag --device none", 2},
+  };
+  for (const auto& c : cases) {
+    const auto r = run(kTool + " " + c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
+    if (c.exitCode != 2) {
+      EXPECT_TRUE(json::accept(r.out)) << c.args;
+    }
+  }
+  // A refused read leaves the value unread, never 0.
+  const json unread = runJson("read tag --fault response:13=64", 1);
+  EXPECT_TRUE(unread[0]["value"].is_null()) << unread.dump();
+  // A refused write shows the device's value read back, not the refused one.
+  const json refused = runJson("write parOperationCode=517 --show-codes --fault response:175=16", 1);
+  EXPECT_EQ(refused[0]["written"], false);
+  EXPECT_EQ(refused[0]["value"], 0) << refused[0].dump();
+  EXPECT_TRUE(refused[0].contains("readBack"));
+  EXPECT_NE(run(kTool + " run Restart_Device --abort-at 0").err.find("counted from 1"), std::string::npos);
 }
 
 // A server in a child process: started, used over loopback, stopped by
@@ -223,15 +270,16 @@ TEST(QvrddDevice, UploadAndDownloadCarryADataSetBetweenDevices) {
   EXPECT_EQ(report["refused"], json::array());
   EXPECT_EQ(runJson(device + "upload --set parOperationCodeOffP=517"), uploaded);
 
-  // A data set that keeps the device locked stops the download with the
-  // hook's reason.
+  // A data set whose code would keep the device locked is refused before
+  // anything is sent, saying how to give a code; given, it downloads.
   json locked = uploaded;
   locked["values"]["parOperationCodeOffP"]["value"] = 0;
-  const auto stopped = run(kTool + " " + device + "download " + writeTemp("qvrdd_locked", locked));
+  const std::string lockedFile = writeTemp("qvrdd_locked", locked);
+  const auto stopped = run(kTool + " " + device + "download " + lockedFile);
   EXPECT_EQ(stopped.exitCode, 1);
-  EXPECT_NE(stopped.err.find("download stopped: Download aborted, device is locked."), std::string::npos)
-      << stopped.err;
-  EXPECT_TRUE(json::parse(stopped.out).contains("stopped"));
+  EXPECT_NE(stopped.err.find("--set parOperationCodeOffP=CODE"), std::string::npos) << stopped.err;
+  EXPECT_TRUE(stopped.out.empty());
+  EXPECT_FALSE(runJson(device + "download " + lockedFile + " --set parOperationCodeOffP=517").contains("stopped"));
   EXPECT_EQ(server.stop(), 0);
 
   // A data set that does not fit is refused before any connection is made
