@@ -1,5 +1,6 @@
 #include "session/device.hpp"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "hartip/client.hpp"
@@ -16,7 +17,11 @@ std::string addressOf(const refhost::Host& host) {
   try {
     const auto address = codec::uniqueAddressOf(host);
     std::string out;
-    for (auto byte : address) out += std::to_string(byte) + ".";
+    char two[3];
+    for (auto byte : address) {
+      std::snprintf(two, sizeof two, "%02X", static_cast<unsigned>(byte));
+      out += two;
+    }
     return out;
   } catch (const std::exception&) {
     return "";

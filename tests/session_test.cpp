@@ -466,6 +466,28 @@ TEST(Session, AWriteKeepsTheOtherValuesOfItsCommand) {
   EXPECT_EQ(lost.sim.value("tag"), host::Value(std::string("TANK-7")));
 }
 
+// A reconnect that finds another device says so and keeps nothing of the
+// old one; one that finds the same device keeps what it knew.
+TEST(Session, AReconnectToAnotherDeviceDropsTheOldValues) {
+  for (const bool other : {true, false}) {
+    session::Device device(session::DeviceOptions{});
+    qvr::testing::Component c;
+    ASSERT_TRUE(session::identifyDevice(c.host, *device.transport()).ok());
+    session::readVariable(c.host, *device.transport(), "tag");
+    ASSERT_TRUE(c.host.fromDevice("tag"));
+    if (other) c.host.setValue("device_id", std::int64_t{42});  // as if another device had answered before
+    const auto again = device.reconnect(c.host);
+    ASSERT_TRUE(again.ok()) << again.message;
+    EXPECT_EQ(again.otherDevice, other);
+    EXPECT_EQ(c.host.fromDevice("tag"), !other);
+    if (other) {
+      EXPECT_NE(again.message.find("another device"), std::string::npos) << again.message;
+    }
+    EXPECT_TRUE(c.host.fromDevice("device_id"));
+    EXPECT_EQ(device.connection(), session::Connection::Online);
+  }
+}
+
 // A refusal stores nothing: the value stays the host's, not the device's.
 TEST(Session, ARefusedReplyStoresNothing) {
   struct Case {
