@@ -56,14 +56,20 @@ Chosen choose(refhost::Host& host, const std::string& variable, bool write) {
   return c;
 }
 
-VariableTransfer exchangeChosen(refhost::Host& host, hart::Transport& transport, const std::string& variable,
-                                const Chosen& c) {
+// The transfer of the variable through the chosen command, not yet made.
+VariableTransfer transferOf(const std::string& variable, const Chosen& c) {
   VariableTransfer t;
   t.variable = variable;
   t.command = c.name;
   t.index = c.index;
   t.transaction = c.transaction;
   t.number = c.command->number.value_or(-1);
+  return t;
+}
+
+VariableTransfer exchangeChosen(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                                const Chosen& c) {
+  VariableTransfer t = transferOf(variable, c);
   t.result = codec::exchange(host, *c.command, t.transaction, transport);
   refhost::Recorder::Pause pause(host.recorder);
   t.requestFields = frameFields(host, *c.command, t.transaction, t.result.request, true);
@@ -89,12 +95,7 @@ std::vector<std::string> otherRequestValues(refhost::Host& host, const Chosen& c
 
 // A write that was not sent: the result says why.
 VariableTransfer notSent(const std::string& variable, const Chosen& c, std::string why) {
-  VariableTransfer t;
-  t.variable = variable;
-  t.command = c.name;
-  t.index = c.index;
-  t.transaction = c.transaction;
-  t.number = c.command->number.value_or(-1);
+  VariableTransfer t = transferOf(variable, c);
   t.result.error = std::move(why);
   return t;
 }
