@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "hartip/no_answer.hpp"
+
 namespace qvr::hartip {
 namespace {
 
@@ -41,7 +43,10 @@ std::optional<hart::Bytes> ClientTransport::exchange(std::span<const std::uint8_
   const auto header = sendRequest(MessageId::TokenPassingPdu, request);
   auto reply = awaitReply(header, Clock::now() + options_.replyTimeout);
   if (!reply) return std::nullopt;
-  return checkedReply(header, std::move(reply), "token-passing PDU").body;
+  auto frame = checkedReply(header, std::move(reply), "token-passing PDU").body;
+  // The device said at once that nothing answers at that address.
+  if (isNoAnswerReply(request, frame)) return std::nullopt;
+  return frame;
 }
 
 void ClientTransport::keepAlive() {

@@ -5,8 +5,10 @@
 // it. Requests go out with increasing sequence numbers, and only the
 // response with the request's own sequence number is taken (a late answer
 // to an earlier request is skipped). An answer that does not come within
-// the reply timeout gives no reply. Between requests a background thread
-// sends keep-alives, so that an idle host keeps its session.
+// the reply timeout gives no reply, and so does the no-answer reply of a
+// HART-IP device (hartip/no_answer.hpp), without the wait. Between
+// requests a background thread sends keep-alives, so that an idle host
+// keeps its session.
 //
 // Protocol violations (a byte count that disagrees with what arrived, a
 // foreign version, a response to another message, an Error or NAK message,
@@ -52,7 +54,8 @@ class ClientTransport final : public hart::Transport {
   ClientTransport& operator=(const ClientTransport&) = delete;
 
   // One request frame out, its reply frame back; nothing when no answer
-  // came within the reply timeout.
+  // came within the reply timeout or the device answered that nothing
+  // answers at the request's address.
   std::optional<hart::Bytes> exchange(std::span<const std::uint8_t> request) override;
   // Sends a keep-alive and waits for its response.
   void keepAlive();

@@ -62,8 +62,8 @@ void serveConnection(int fd, int wakeFd, SessionContext& context) {
 }  // namespace
 
 struct Server::State {
-  State(hart::Slave& slave, const ServerOptions& options)
-      : slots(options.maxSessions), context{slave, slaveMutex, slots, options.inactivityCloseTimeBound} {}
+  State(hart::Slave& slave, const AddressedSlave* addressed, const ServerOptions& options)
+      : slots(options.maxSessions), context{slave, slaveMutex, slots, options.inactivityCloseTimeBound, addressed} {}
 
   net::WakePipe wake;
   std::mutex slaveMutex;
@@ -73,7 +73,10 @@ struct Server::State {
 };
 
 Server::Server(hart::Slave& slave, ServerOptions options)
-    : slave_(slave), options_(std::move(options)), state_(std::make_unique<State>(slave_, options_)) {}
+    : slave_(slave), options_(std::move(options)), state_(std::make_unique<State>(slave_, nullptr, options_)) {}
+
+Server::Server(AddressedSlave& device, ServerOptions options)
+    : slave_(device), options_(std::move(options)), state_(std::make_unique<State>(slave_, &device, options_)) {}
 
 Server::~Server() { stop(); }
 

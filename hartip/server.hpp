@@ -1,5 +1,9 @@
 // A HART-IP server in front of one hart::Slave.
 //
+// Behind it stands a HART-IP device when the slave is an AddressedSlave
+// (hartip/device.hpp): a request for another device is then answered with
+// the no-answer reply instead of silence.
+//
 // start() binds (loopback unless told otherwise) and serves in the
 // background. Over TCP every connection is a session of its own, served on
 // its own thread; over UDP the sessions are told apart by the peer's address
@@ -24,6 +28,7 @@
 #include <thread>
 
 #include "hart/transport.hpp"
+#include "hartip/device.hpp"
 #include "hartip/endpoint.hpp"
 #include "hartip/message.hpp"
 
@@ -43,6 +48,7 @@ struct ServerOptions {
 class Server {
  public:
   Server(hart::Slave& slave, ServerOptions options);
+  Server(AddressedSlave& device, ServerOptions options);
   ~Server();  // stops
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "hartip/no_answer.hpp"
+
 namespace qvr::hartip {
 namespace {
 
@@ -83,6 +85,7 @@ ServerSession::Outcome ServerSession::passToSlave(const Header& header, std::spa
   try {
     std::lock_guard lock(context_.slaveMutex);
     reply = context_.slave.answer(body);
+    if (!reply && context_.addressed && context_.addressed->isForAnotherDevice(body)) reply = noAnswerReply(body);
   } catch (const std::exception&) {
     // A slave that fails must not take the server down with it.
     return {response(header, status::kDeviceSpecificError), false};

@@ -4,9 +4,11 @@
 // Before a session is initiated only a session initiate request is taken;
 // the other requests are answered with an Error message (session closed).
 // A token-passing PDU goes to the slave as it is, and the slave's reply
-// comes back in the response with the request's sequence number; when the
-// slave stays silent the request gets no answer. Messages that are not
-// requests are dropped.
+// comes back in the response with the request's sequence number. When the
+// slave stays silent the request gets no answer, unless the slave is an
+// AddressedSlave that says the request is for another device: then the
+// response carries the no-answer reply. Messages that are not requests are
+// dropped.
 #pragma once
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <span>
 
 #include "hart/transport.hpp"
+#include "hartip/device.hpp"
 #include "hartip/message.hpp"
 
 namespace qvr::hartip {
@@ -42,6 +45,7 @@ struct SessionContext {
   std::mutex& slaveMutex;  // the slave answers one request at a time
   SessionSlots& slots;
   std::chrono::milliseconds inactivityBound;  // the longest inactivity close time granted
+  const AddressedSlave* addressed = nullptr;  // the slave, when it knows its addresses
 };
 
 class ServerSession {

@@ -16,6 +16,7 @@ namespace {
 constexpr std::int64_t kOverspillProtection = 1;  // parOperationMode
 constexpr std::int64_t kManualTableEntry = 241;   // parLinearisation
 constexpr std::size_t kIndexBytes = 2;            // variable_array_index, Lin2index: integer(2)
+constexpr int kIdentifyByTag = 11;
 
 // Response codes each outcome may take, in order of preference; the first
 // one the command lists is sent.
@@ -31,6 +32,9 @@ constexpr OutcomeCodes kOutcomeCodes[] = {
     {Outcome::TooHigh, {3, 2, -1}},
     {Outcome::TooLow, {4, 2, -1}},
     {Outcome::InvalidSelection, {9, 2, 3}},
+    // 9 is the invalid date code of the tag-and-date write where a command
+    // lists it; the device-specific error is the last word of the others.
+    {Outcome::InvalidValue, {9, 2, 6}},
     {Outcome::UnknownIndex, {2, -1, -1}},
     {Outcome::MultidropMode, {11, -1, -1}},
     {Outcome::SetToNearest, {8, -1, -1}},
@@ -166,6 +170,14 @@ Outcome checkWrite(const Exec& x, const std::string& name, host::Value& value) {
   const WriteRules rules = x.description.rules(name, x.store.values);
   if (!rules.writable) return Outcome::AccessRestricted;
   const WireType& type = typeOf(x.description, name);
+  // The device keeps only what it can send back: the request's bytes may
+  // hold what the type cannot (day and month 0), and a value stored so
+  // would fail every later read of it.
+  try {
+    value = normalised(type, value);
+  } catch (const hart::EncodingError&) {
+    return Outcome::InvalidValue;
+  }
   const auto number = numberOf(value);
   if (!number) return Outcome::Done;  // texts and dates carry no bounds
   if (std::isnan(*number)) return Outcome::InvalidSelection;
@@ -226,10 +238,9 @@ CommandReply writeItems(Exec& x, std::span<const std::uint8_t> data) {
 
 // 11: answers only when the tag is the device's own.
 std::optional<CommandReply> identifyByTag(Exec& x, std::span<const std::uint8_t> data) {
-  const auto request = decodeItems(x.layout.first().request, data, x.description);
-  if (!request) return x.reply(Outcome::TooFewBytes);
-  for (const auto& [name, value] : *request)
-    if (value != x.store.value(name)) return std::nullopt;
+  const auto own = identifiesByTag(x.store, x.description, data);
+  if (!own) return x.reply(Outcome::TooFewBytes);
+  if (!*own) return std::nullopt;
   return readItems(x, data);
 }
 
@@ -355,6 +366,16 @@ constexpr OwnProcedure kOwnProcedures[] = {
 };
 
 }  // namespace
+
+std::optional<bool> identifiesByTag(const Store& store, const Description& description,
+                                    std::span<const std::uint8_t> data) {
+  const CommandLayout* layout = description.command(kIdentifyByTag);
+  if (!layout) return false;
+  const auto request = decodeItems(layout->first().request, data, description);
+  if (!request) return std::nullopt;
+  return std::all_of(request->begin(), request->end(),
+                     [&](const auto& item) { return item.second == store.value(item.first); });
+}
 
 std::uint8_t responseCodeFor(const CommandLayout& command, Outcome outcome) {
   for (int code : codesOf(outcome).codes)

@@ -29,6 +29,7 @@ enum class Outcome {
   TooHigh,
   TooLow,
   InvalidSelection,  // not an entry of the enumeration, or refused by the device
+  InvalidValue,      // the value's type cannot carry it (a date that is no calendar date)
   UnknownIndex,
   MultidropMode,
   SetToNearest,  // out of range, stored at the nearest bound
@@ -45,6 +46,11 @@ struct CommandReply {
   hart::Bytes payload;   // after the two status bytes; empty for an error
   bool restart = false;  // restart once the reply is out
 };
+
+// Whether command 11's request data name the device (its tag); nothing
+// when the data are too short.
+std::optional<bool> identifiesByTag(const Store& store, const Description& description,
+                                    std::span<const std::uint8_t> data);
 
 // Runs one command addressed to the device. Nothing when the device must
 // not answer (command 11 with another tag).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "hart/encoding.hpp"
@@ -22,15 +23,20 @@ host::Value valueOf(const json& entry, const std::string& where) {
   throw DataSetError(where + ": expected a number or a text");
 }
 
-void setVariable(Store& store, const Description& description, const std::string& name, const json& entry,
-                 const std::string& where) {
+void setValue(Store& store, const Description& description, const std::string& name, const host::Value& value,
+              const std::string& where) {
   const WireType* type = description.wireType(name);
   if (!type) throw DataSetError(where + ": the device has no variable " + name);
   try {
-    setSetting(store, description, name, normalised(*type, valueOf(entry, where)));
+    setSetting(store, description, name, normalised(*type, value));
   } catch (const hart::EncodingError& e) {
     throw DataSetError(where + ": " + e.what());
   }
+}
+
+void setVariable(Store& store, const Description& description, const std::string& name, const json& entry,
+                 const std::string& where) {
+  setValue(store, description, name, valueOf(entry, where), where);
 }
 
 const json& objectPart(const json& dataSet, const char* part) {
@@ -108,18 +114,123 @@ void loadStatus(Store& store, const json& dataSet) {
   }
 }
 
+template <std::size_t N>
+void refuseUnknownParts(const json& dataSet, const char* const (&parts)[N], const char* expected) {
+  for (const auto& [key, entry] : dataSet.items())
+    if (std::none_of(std::begin(parts), std::end(parts), [&](const char* part) { return key == part; }))
+      throw DataSetError("unknown part \"" + key + "\"; expected " + expected);
+}
+
+// ---- the data set an upload writes ----
+
+constexpr const char* kUploadFormat = "QVR data set";
+constexpr int kUploadVersion = 1;
+constexpr const char* kUploadParts[] = {"format", "version", "device", "values", "table"};
+
+// The type names an upload gives its values, by wire type code.
+std::string typeName(int code) {
+  switch (code) {
+    case type_code::kFloat:
+      return "float";
+    case type_code::kInteger:
+      return "integer";
+    case type_code::kUnsigned:
+      return "unsigned";
+    case type_code::kEnumerated:
+      return "enumerated";
+    case type_code::kBitEnumerated:
+      return "bit-enumerated";
+    case type_code::kIndex:
+      return "index";
+    case type_code::kPackedAscii:
+      return "text";
+    case type_code::kDate:
+      return "date";
+  }
+  return "type " + std::to_string(code);
+}
+
+std::int64_t identityField(const json& device, const char* field) {
+  if (!device.contains(field) || !device.at(field).is_number_integer())
+    throw DataSetError(std::string("device.") + field + ": expected a whole number");
+  return device.at(field).get<std::int64_t>();
+}
+
+std::string identityText(std::int64_t manufacturer, std::int64_t deviceType, std::int64_t revision) {
+  return "manufacturer " + std::to_string(manufacturer) + ", device type " + std::to_string(deviceType) +
+         ", device revision " + std::to_string(revision);
+}
+
+// The data set must be of this kind of device; it makes the simulator that
+// very device (its device id).
+void loadDevice(Store& store, const Description& description, const json& dataSet) {
+  if (!dataSet.contains("device") || !dataSet.at("device").is_object())
+    throw DataSetError("\"device\" must be an object");
+  const json& device = dataSet.at("device");
+  const std::string given = identityText(identityField(device, "manufacturer_id"), identityField(device, "device_type"),
+                                         identityField(device, "device_revision"));
+  const std::string own = identityText(store.integer("manufacturer_id"), store.integer("device_type"),
+                                       store.integer("transmitter_revision"));
+  if (given != own) throw DataSetError("the data set is of another device (" + given + "); this device is " + own);
+  setValue(store, description, "device_id", identityField(device, "device_id"), "device.device_id");
+}
+
+// An entry {"type", "value"}: floats may be "nan", "inf" or "-inf".
+host::Value uploadedValue(const WireType& type, const json& entry, const std::string& where) {
+  if (!entry.is_object() || !entry.contains("type") || !entry.contains("value"))
+    throw DataSetError(where + ": expected {\"type\", \"value\"}");
+  const std::string expected = typeName(type.code);
+  if (entry.at("type") != expected)
+    throw DataSetError(where + ": the device holds a value of type " + expected + ", the data set gives " +
+                       entry.at("type").dump());
+  const json& value = entry.at("value");
+  if (type.isFloat() && value.is_string()) {
+    if (value == "nan") return std::numeric_limits<double>::quiet_NaN();
+    if (value == "inf") return std::numeric_limits<double>::infinity();
+    if (value == "-inf") return -std::numeric_limits<double>::infinity();
+  }
+  return valueOf(value, where);
+}
+
+// Variables the device does not carry are the host's own (the data set's
+// access code among them): they are no start values.
+void loadUploadedValues(Store& store, const Description& description, const json& dataSet) {
+  if (!dataSet.contains("values")) return;
+  for (const auto& [name, entry] : objectPart(dataSet, "values").items()) {
+    const WireType* type = description.wireType(name);
+    if (!type) continue;
+    const std::string where = "values." + name;
+    setValue(store, description, name, uploadedValue(*type, entry, where), where);
+  }
+}
+
+void loadUploadedDataSet(Store& store, const Description& description, const json& dataSet) {
+  refuseUnknownParts(dataSet, kUploadParts, "format, version, device, values or table");
+  if (dataSet.at("format") != kUploadFormat)
+    throw DataSetError("\"format\" " + dataSet.at("format").dump() + " is unknown; expected \"" + kUploadFormat + "\"");
+  if (!dataSet.contains("version") || dataSet.at("version") != kUploadVersion)
+    throw DataSetError("data set format version " +
+                       (dataSet.contains("version") ? dataSet.at("version").dump() : std::string("(none)")) +
+                       " is unknown; expected " + std::to_string(kUploadVersion));
+  loadDevice(store, description, dataSet);
+  loadUploadedValues(store, description, dataSet);
+  loadTable(store, description, dataSet);
+}
+
 }  // namespace
 
 void loadDataSet(Store& store, const Description& description, const json& dataSet) {
   if (!dataSet.is_object()) throw DataSetError("a data set must be a JSON object");
-  for (const auto& [key, entry] : dataSet.items())
-    if (std::none_of(std::begin(kParts), std::end(kParts), [&](const char* part) { return key == part; }))
-      throw DataSetError("unknown part \"" + key + "\"; expected values, parameters, table or status");
   Store loaded = store;
-  loadValues(loaded, description, dataSet);
-  loadParameters(loaded, description, dataSet);
-  loadTable(loaded, description, dataSet);
-  loadStatus(loaded, dataSet);
+  if (dataSet.contains("format")) {
+    loadUploadedDataSet(loaded, description, dataSet);
+  } else {
+    refuseUnknownParts(dataSet, kParts, "values, parameters, table or status");
+    loadValues(loaded, description, dataSet);
+    loadParameters(loaded, description, dataSet);
+    loadTable(loaded, description, dataSet);
+    loadStatus(loaded, dataSet);
+  }
   refresh(loaded, description);
   store = std::move(loaded);
 }

@@ -12,6 +12,13 @@
 // Every part is optional. Values go in as the device would hold them: each
 // must fit its variable's type, and the device's own consequences follow
 // (the twin of a universal variable, derived values).
+//
+// A data set that an upload wrote (session/data_set.hpp: "format" "QVR data
+// set", version 1) is taken too: it must be of the simulator's kind of
+// device (manufacturer, device type, device revision), its device id
+// becomes the simulator's, and its values and table are the start values.
+// Values of variables the device does not carry are the host's and are
+// skipped.
 #pragma once
 
 #include <nlohmann/json.hpp>

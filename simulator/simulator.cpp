@@ -75,6 +75,18 @@ std::optional<hart::Bytes> Simulator::answer(std::span<const std::uint8_t> reque
   return out;
 }
 
+bool Simulator::isForAnotherDevice(std::span<const std::uint8_t> request) const {
+  Lock lock(mutex_);
+  const hart::FrameParseResult parsed = hart::parseFrame(request);
+  if (!parsed || parsed.frame->type != hart::FrameType::Request) return false;
+  const hart::Frame& frame = *parsed.frame;
+  if (!addressedToMe(frame)) return true;
+  if (frame.command != kIdentifyByTag) return false;
+  // Identify by tag names its device by the tag.
+  const auto own = identifiesByTag(store_, *description_, frame.data);
+  return own.has_value() && !*own;
+}
+
 bool Simulator::addressedToMe(const hart::Frame& frame) const {
   if (!frame.longAddress) return frame.command == kIdentify && frame.pollingAddress == pollingAddressOf(store_);
   if (frame.uniqueAddress == uniqueAddressOf(store_)) return true;

@@ -6,6 +6,9 @@
 // (the codes of the settings), overspill protection mode, ranges and
 // enumerations as the description gives them.
 //
+// Behind a HART-IP server it is a HART-IP device: it tells the server which
+// requests are for another device, and the server answers those itself.
+//
 // Start values are the factory's, or those of a JSON data set
 // (simulator/data_set.hpp). Faults can be injected (simulator/faults.hpp).
 // All operations may be called from several threads.
@@ -23,6 +26,7 @@
 
 #include "hart/frame.hpp"
 #include "hart/transport.hpp"
+#include "hartip/device.hpp"
 #include "simulator/commands.hpp"
 #include "simulator/data_set.hpp"
 #include "simulator/faults.hpp"
@@ -30,13 +34,14 @@
 
 namespace qvr::simulator {
 
-class Simulator final : public hart::Slave {
+class Simulator final : public hartip::AddressedSlave {
  public:
   Simulator();  // factory values
   explicit Simulator(const nlohmann::json& dataSet);
   ~Simulator() override;
 
   std::optional<hart::Bytes> answer(std::span<const std::uint8_t> request) override;
+  bool isForAnotherDevice(std::span<const std::uint8_t> request) const override;
 
   // Start values on top of the current ones; throw DataSetError.
   void loadDataSet(const nlohmann::json& dataSet);

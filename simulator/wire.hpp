@@ -45,7 +45,9 @@ struct WireType {
 void encodeValue(hart::Bytes& out, const WireType& type, const host::Value& value);
 
 // Reads exactly type.bytes() bytes. Texts lose their padding blanks; dates
-// come back as "YYYY-MM-DD".
+// come back as "YYYY-MM-DD", also when the bytes are no date (day or month
+// 0), which encodeValue then refuses: normalised() tells whether the device
+// can hold a value.
 host::Value decodeValue(const WireType& type, std::span<const std::uint8_t> bytes);
 
 // The value as the device keeps it: a float rounded to single precision, a

@@ -1,5 +1,6 @@
 // HART-IP: the message codec, the address text, and a server and client
-// talking over real loopback sockets on an ephemeral port, TCP and UDP.
+// talking over real loopback sockets on an ephemeral port, TCP and UDP;
+// the simulated device behind the server as a HART-IP device.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -13,11 +14,16 @@
 #include <thread>
 #include <vector>
 
+#include "codec/client.hpp"
+#include "hart/encoding.hpp"
+#include "hart/frame.hpp"
 #include "hartip/client.hpp"
 #include "hartip/endpoint.hpp"
 #include "hartip/message.hpp"
 #include "hartip/server.hpp"
 #include "hartip/socket.hpp"
+#include "simulator/simulator.hpp"
+#include "support/fixture.hpp"
 
 namespace qvr::hartip {
 namespace {
@@ -640,10 +646,130 @@ TEST_P(HartIpClientChecks, NoAnswerOrNoServerIsAnError) {
   EXPECT_THROW(ClientTransport({"127.0.0.1", port}, options), Error);
 }
 
+// ---- the simulated device behind the server: a HART-IP device ----
+
+class HartIpDevice : public ::testing::TestWithParam<Protocol> {
+ protected:
+  void SetUp() override {
+    ServerOptions options;
+    options.port = 0;
+    options.protocol = GetParam();
+    server = std::make_unique<Server>(device, options);
+    server->start();
+  }
+  void TearDown() override { server->stop(); }
+
+  ClientTransport client(std::chrono::milliseconds replyTimeout) const {
+    ClientOptions options;
+    options.protocol = GetParam();
+    options.replyTimeout = replyTimeout;
+    return ClientTransport({"127.0.0.1", server->port()}, options);
+  }
+  hart::UniqueAddress otherAddress() const {
+    auto address = device.uniqueAddress();
+    address[4] ^= 0x01;
+    return address;
+  }
+  Bytes request(const hart::UniqueAddress& address, std::uint8_t command, Bytes data = {}) const {
+    return hart::buildFrame(hart::longFrame(hart::FrameType::Request, address, command, std::move(data)));
+  }
+
+  simulator::Simulator device;
+  std::unique_ptr<Server> server;
+};
+
+// On a loop the device would stay silent; over HART-IP the answer is a
+// reply from the address asked, for the command asked, whose status says
+// that nothing answered (communication error 0x84).
+TEST_P(HartIpDevice, RequestsForAnotherDeviceAreAnsweredThatNothingAnswered) {
+  Bytes otherTag;
+  hart::appendPackedAscii(otherTag, "TANK-2", 6);
+  hart::Frame secondary = hart::longFrame(hart::FrameType::Request, otherAddress(), 1);
+  secondary.primaryMaster = false;
+  struct Case {
+    std::string what;
+    Bytes request;
+    Bytes status;  // the reply's data
+  };
+  const std::vector<Case> cases{
+      {"another unique address", request(otherAddress(), 1), {0x84, 0}},
+      {"from the secondary master", hart::buildFrame(secondary), {0x84, 0}},
+      {"another polling address", hart::buildFrame(hart::shortFrame(hart::FrameType::Request, 5, 0)), {0x84, 0}},
+      {"identify by another tag", request(hart::UniqueAddress{}, 11, otherTag), {0x84, 0}},
+      {"an expanded command", request(otherAddress(), 31, {0x02, 0x10}), {0x84, 0, 0x02, 0x10}},
+  };
+  RawPeer peer(GetParam(), server->port());
+  ASSERT_EQ(peer.request(initiateRequest(1)).status, status::kSuccess);
+  std::uint16_t sequence = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    peer.send(encodeMessage(MessageType::Request, MessageId::TokenPassingPdu, 0, sequence, c.request));
+    const auto answer = peer.receive();
+    ASSERT_TRUE(answer);
+    const auto header = *decodeHeader(*answer);
+    EXPECT_TRUE(header.is(MessageType::Response));
+    EXPECT_EQ(header.status, status::kSuccess);
+    EXPECT_EQ(header.sequenceNumber, sequence++);
+    const auto sent = hart::parseFrame(c.request);
+    const auto reply = hart::parseFrame(std::span(*answer).subspan(kHeaderSize));
+    ASSERT_TRUE(reply) << reply.message;
+    EXPECT_EQ(reply.frame->type, hart::FrameType::Reply);
+    EXPECT_EQ(reply.frame->longAddress, sent.frame->longAddress);
+    EXPECT_EQ(reply.frame->uniqueAddress, sent.frame->uniqueAddress);
+    EXPECT_EQ(reply.frame->pollingAddress, sent.frame->pollingAddress);
+    EXPECT_EQ(reply.frame->primaryMaster, sent.frame->primaryMaster);
+    EXPECT_EQ(reply.frame->command, sent.frame->command);
+    EXPECT_EQ(reply.frame->data, c.status);
+  }
+  // The device's own requests are answered as ever.
+  peer.send(
+      encodeMessage(MessageType::Request, MessageId::TokenPassingPdu, 0, sequence, request(device.uniqueAddress(), 1)));
+  const auto own = peer.receive();
+  ASSERT_TRUE(own);
+  const auto reply = hart::parseFrame(std::span(*own).subspan(kHeaderSize));
+  ASSERT_TRUE(reply) << reply.message;
+  EXPECT_EQ(reply.frame->data.at(0), 0) << "success";
+  EXPECT_EQ(reply.frame->uniqueAddress, device.uniqueAddress());
+}
+
+// Our client takes the no-answer reply as no answer, at once; a host whose
+// identity is another device's gets "did not answer" without a time-out.
+// The device's own silence (an injected fault) is still waited out.
+TEST_P(HartIpDevice, OurClientTakesItAsNoAnswerWithoutWaiting) {
+  auto transport = client(2s);
+  auto start = Clock::now();
+  EXPECT_EQ(transport.exchange(request(otherAddress(), 1)), std::nullopt);
+  EXPECT_LT(Clock::now() - start, 1s);
+
+  testing::Component host;
+  host.set("manufacturer_id", std::int64_t{154});
+  host.set("device_type", std::int64_t{15});
+  host.set("device_id", std::int64_t{0x12D686});
+  const auto command = codec::computeCommand(host.host, 1);
+  ASSERT_TRUE(command);
+  start = Clock::now();
+  const codec::ExchangeResult result = codec::exchange(host.host, *command, 0, transport);
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.reply);
+  EXPECT_EQ(result.error, "the device did not answer");
+
+  // Serving goes on: the right identity is answered.
+  host.set("device_id", std::int64_t{0x12D687});
+  EXPECT_TRUE(codec::exchange(host.host, *command, 0, transport).succeeded());
+
+  device.addFaults("silent:1");
+  auto quick = client(200ms);
+  start = Clock::now();
+  EXPECT_EQ(quick.exchange(request(device.uniqueAddress(), 1)), std::nullopt);
+  EXPECT_GE(Clock::now() - start, 200ms);
+}
+
 std::string protocolName(const ::testing::TestParamInfo<Protocol>& info) { return std::string(name(info.param)); }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, HartIpSockets, ::testing::Values(Protocol::Tcp, Protocol::Udp), protocolName);
 INSTANTIATE_TEST_SUITE_P(Protocols, HartIpClientChecks, ::testing::Values(Protocol::Tcp, Protocol::Udp), protocolName);
+INSTANTIATE_TEST_SUITE_P(Protocols, HartIpDevice, ::testing::Values(Protocol::Tcp, Protocol::Udp), protocolName);
 
 }  // namespace
 

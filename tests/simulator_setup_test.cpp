@@ -1,10 +1,17 @@
 // What a test or the command line sets up in the device simulator: faults
-// written as specs, and start values from a JSON data set.
+// written as specs, and start values from a JSON data set, the simulator's
+// own or one that an upload wrote.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
 
+#include "host/component.hpp"
+#include "session/data_set.hpp"
+#include "support/fixture.hpp"
 #include "support/simulator_exchange.hpp"
 
 namespace {
@@ -229,6 +236,95 @@ TEST_F(DataSetTest, LoadsFromAFile) {
   std::ofstream(path) << "{ not json";
   EXPECT_THROW(sim.loadDataSetFile(path), DataSetError);
   std::remove(path.c_str());
+}
+
+// ---- data sets an upload wrote ----
+
+json uploadFrom(qvr::simulator::Simulator& device) {
+  std::unique_ptr<qvr::host::IKernelInformation> kernel(QVR_CreateKernelInformation());
+  qvr::session::TransferSettings settings;
+  settings.uploadMenu = kernel->StdMenuEntry(1);
+  settings.description = qvr::session::identityFromServerName(kernel->ServerName()).value();
+  Component c;
+  c.set("parOperationCodeOffP", std::int64_t{517});
+  qvr::hart::InProcessTransport transport(device);
+  return qvr::session::upload(c.host, c.model(), transport, settings);
+}
+
+TEST_F(DataSetTest, AnUploadStartsTheSameDevice) {
+  json table = json::array();
+  for (int k = 0; k < 32; ++k) table.push_back({{"level", 0.3 * k}, {"volume", 11.1 * k}});
+  qvr::simulator::Simulator configured(json{{"values",
+                                             {{"device_id", 4660},
+                                              {"tag", "TANK-7"},
+                                              {"date", "2023-05-01"},
+                                              {"parTankShape", 2},
+                                              {"parEmptyCalibration", 15.123},
+                                              {"parLinearisation", 4},
+                                              {"parLevelUllageMode", 0}}},  // the upload reads the table
+                                            {"table", table}});
+  const json uploaded = uploadFrom(configured);
+  ASSERT_EQ(uploaded["values"]["tag"]["value"], "TANK-7");
+  ASSERT_EQ(uploaded["table"][3]["volume"], static_cast<double>(static_cast<float>(11.1 * 3)));
+  ASSERT_TRUE(uploaded["values"].contains("parOperationCodeOffP")) << "a host variable, to be skipped";
+
+  const std::string path = ::testing::TempDir() + "simulator_uploaded_data_set.json";
+  std::ofstream(path) << uploaded.dump(2);
+  qvr::simulator::Simulator started;
+  started.loadDataSetFile(path);
+  std::remove(path.c_str());
+  EXPECT_EQ(started.uniqueAddress(), qvr::hart::makeUniqueAddress(154, 15, 4660));
+  EXPECT_EQ(uploadFrom(started), uploaded);
+}
+
+TEST_F(DataSetTest, AnUploadedDataSetThatDoesNotFitIsRefusedNamingTheFault) {
+  const json good = {
+      {"format", "QVR data set"},
+      {"version", 1},
+      {"device", {{"manufacturer_id", 154}, {"device_type", 15}, {"device_revision", 4}, {"device_id", 7}}},
+      {"values",
+       {{"parOutputDamping", {{"type", "float"}, {"value", "inf"}}},
+        {"parOperationCodeOffP", {{"type", "unsigned"}, {"value", 517}}}}},
+      {"table", json::array()}};
+  sim.loadDataSet(good);
+  EXPECT_EQ(sim.value("parOutputDamping"), Value{std::numeric_limits<double>::infinity()});
+  EXPECT_EQ(sim.uniqueAddress(), qvr::hart::makeUniqueAddress(154, 15, 7));
+
+  struct Case {
+    const char* path;  // JSON pointer into the good data set
+    json value;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"/format", "other data", "\"format\" \"other data\" is unknown"},
+      {"/version", 2, "version 2 is unknown"},
+      {"/device/device_type", 16,
+       "another device (manufacturer 154, device type 16, device revision 4); this device is manufacturer 154, "
+       "device type 15, device revision 4"},
+      {"/device/device_revision", 3, "another device"},
+      {"/device/device_id", "7", "device.device_id"},
+      {"/values/parTankShape",
+       {{"type", "float"}, {"value", 2}},
+       "values.parTankShape: the device holds a value of type enumerated"},
+      {"/values/parTankShape", 2, "values.parTankShape: expected {\"type\", \"value\"}"},
+      {"/values/tag", {{"type", "text"}, {"value", "TOO-LONG-TAG"}}, "values.tag"},
+      {"/values/date", {{"type", "date"}, {"value", "2023-00-10"}}, "values.date"},
+      {"/values/device_id", {{"type", "unsigned"}, {"value", -1}}, "values.device_id"},
+      {"/table", json::parse(R"([{"level": 1}])"), "table[0]"},
+      {"/status", json::object(), "unknown part \"status\""},
+  };
+  for (const auto& c : cases) {
+    json dataSet = good;
+    dataSet[json::json_pointer(c.path)] = c.value;
+    dataSet["values"]["parMeasuredDistance"] = {{"type", "float"}, {"value", 3.5}};  // must not stay behind
+    try {
+      sim.loadDataSet(dataSet);
+      ADD_FAILURE() << "taken: " << c.path;
+    } catch (const DataSetError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+    EXPECT_NE(sim.value("parMeasuredDistance"), Value{3.5}) << c.path;
+  }
 }
 
 }  // namespace

@@ -145,6 +145,46 @@ TEST_F(SimulatorTest, UniversalWritesFollowTheDeviceRules) {
   EXPECT_TRUE(exchange(hart::buildFrame(hart::shortFrame(hart::FrameType::Request, 3, 0))));
 }
 
+// A date is day 1..31, month 1..12 and year - 1900; three bytes can hold
+// more. A date the device cannot hold is refused with the whole write
+// (tag and descriptor too), and the device still reads back what it had.
+// Command 18 lists no invalid-date code here: the device-specific error
+// is its answer.
+TEST_F(SimulatorTest, ADateThatIsNoDateIsRefusedAndNothingIsWritten) {
+  unlock(kUser);
+  ASSERT_EQ(must(38).code, kOk);
+  const Bytes before = must(13).payload;
+  struct Case {
+    const char* what;
+    Bytes date;
+    int code;
+  };
+  const Case cases[] = {
+      {"00-00-00", {0, 0, 0}, kDeviceError},    {"month 13", {1, 13, 125}, kDeviceError},
+      {"day 0", {0, 5, 125}, kDeviceError},     {"day 32", {32, 5, 125}, kDeviceError},
+      {"31 December 2155", {31, 12, 255}, kOk},
+  };
+  for (const auto& c : cases) {
+    Bytes request;
+    hart::appendPackedAscii(request, "TK-9", 6);
+    hart::appendPackedAscii(request, "OTHER TANK", 12);
+    request = request + c.date;
+    const Reply written = must(18, request);
+    EXPECT_EQ(written.code, c.code) << c.what;
+    const Reply read = must(13);
+    EXPECT_EQ(read.code, kOk) << c.what;
+    if (c.code == kOk) {
+      EXPECT_EQ(written.payload, request) << c.what;
+      EXPECT_EQ(read.payload, request) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(written.payload.empty()) << c.what;
+    EXPECT_EQ(read.payload, before) << c.what;
+    EXPECT_EQ(sim.value("parTagNumber"), Value{std::string("QLR-SIM")}) << c.what;
+    EXPECT_FALSE(sim.configurationChanged()) << c.what;
+  }
+}
+
 TEST_F(SimulatorTest, WrittenValuesAreEchoedAndReadBack) {
   unlock(kUser);
   ASSERT_EQ(writeIndex(126, {0}).code, kOk);  // level in the customer unit: the PV unit may change
