@@ -57,12 +57,6 @@ std::string textValue(const Field& field, const host::Value& value) {
   throw CodecError(field.variable + " holds the number " + shownValue(value) + " where text is sent");
 }
 
-unsigned daysIn(unsigned year, unsigned month) {
-  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // Dates are held as "YYYY-MM-DD"; a number is taken as the three wire bytes
 // (day, month, year - 1900) read as one big-endian integer, so the host's
 // initial 0 goes out as the unset date 00 00 00.
@@ -70,12 +64,8 @@ hart::Date dateValue(const Field& field, const host::Value& value) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     unsigned year = 0, month = 0, day = 0;
     char tail = 0;
-    if (std::sscanf(text->c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3)
+    if (std::sscanf(text->c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3 || month > 255 || day > 255)
       throw CodecError(field.variable + " holds " + shownValue(value) + ", not a date of the form YYYY-MM-DD");
-    // A HART date is a day of the calendar between 1900 and 2155: the
-    // device is never sent a day that does not exist.
-    if (year < 1900 || year > 2155 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month))
-      throw CodecError(field.variable + " holds " + shownValue(value) + ", not a day of the calendar from 1900 to 2155");
     return hart::Date{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
                       static_cast<std::uint16_t>(year)};
   }

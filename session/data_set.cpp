@@ -181,6 +181,7 @@ host::Value checkedValue(const std::string& name, const refhost::RefVariable& va
     value = *d;
   } else if (code == 8 || code == 11) {
     if (!j.is_string()) refuse(name + " cannot hold " + j.dump() + ": not a text");
+    if (code == 11 && !isCalendarDate(j.get<std::string>())) refuse(name + " cannot hold " + j.dump() + ": " + kNotADate);
     value = j.get<std::string>();
   } else {
     if (!j.is_number_integer() ||

@@ -34,6 +34,12 @@ nlohmann::json rawJson(const host::Value& value);
 // with ", ").
 std::string displayText(const refhost::RefVariable& var, const host::Value& value, const std::string& lang);
 
+// A day of the calendar as a HART date holds it: "YYYY-MM-DD" from
+// 1900-01-01 to 2155-12-31. Dates a person or a data set gives must be
+// one; a device's own date bytes go back to it as they came.
+bool isCalendarDate(const std::string& text);
+inline constexpr const char* kNotADate = "not a day of the calendar from 1900-01-01 to 2155-12-31 (YYYY-MM-DD)";
+
 // Why the variable cannot take `entered`, or the value to store. The value
 // must be of the variable's kind, inside its range, an entry of its
 // enumeration (bits of its bit-enumeration), and a text no longer than its

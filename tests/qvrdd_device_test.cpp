@@ -104,6 +104,8 @@ TEST(QvrddDevice, ExitCodesTellWhatTheDeviceDid) {
       {"send read_pv --fault silent:0", 1},  // not identified
       {"write parOperationCode=517 parTankShape=3", 0},
       {"write parOperationCode=517 parEmptyCalibration=99", 1},  // above the sensor's range
+      {"write parOperationCode=517 date=2023-13-45", 1},        // no day of the calendar
+      {"write parOperationCode=517 date=2024-02-29", 0},
       {"write parOperationCode=517 parTankShape=3 --fault response:175=16", 1},
       {"run Reset_Config_changed_Flag --answer ok", 0},
       {"run ReadTableFromDevice_StdLin --set parLevelUllageMode=0 --fault silent:174", 1},
