@@ -432,11 +432,16 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
                  {"refused", json::array()}};
   // The data set's values become the host's; then command 0 makes the
   // device's own identity the host's again, so that requests reach it.
-  for (const auto& [name, value] : set.values) host.setValue(name, value);
+  // They are the data set's, not the device's, until the device takes them.
+  auto take = [&host](const std::string& name, const host::Value& value) {
+    host.setValue(name, value);
+    host.markStale(name);
+  };
+  for (const auto& [name, value] : set.values) take(name, value);
   const auto lines = tableVariables(host);
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    host.setValue(lines[k].first, set.table[k].level);
-    host.setValue(lines[k].second, set.table[k].volume);
+    take(lines[k].first, set.table[k].level);
+    take(lines[k].second, set.table[k].volume);
   }
   requireIdentified(host, transport);
   if (const Identity device = identityOf(host); !(device == set.device))
@@ -545,6 +550,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
   }
   report["stopped"] = stopped;
   report["restored"] = restored;
+  if (const auto* link = dynamic_cast<const Link*>(&transport)) report["connectionLost"] = link->lost();
   return report;
 }
 

@@ -131,7 +131,10 @@ DataSet checkDataSet(refhost::Host& host, const nlohmann::json& dataSet, const T
 //    "stopped"?: why the download ended early (the text of
 //    __QVR__abort_process, a hook's abort, a device that stopped answering),
 //    "restored"?: after a stop midway, whether the post-download hook put
-//    the device's access code back (the device is locked again)}
+//    the device's access code back (the device is locked again),
+//    "connectionLost"?: after a stop midway, the device is lost}
+// The data set's values are the host's from here on; only those the device
+// took are marked as the device's.
 // Throws DataSetRefused when the device is another than the data set's.
 nlohmann::json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
                         const DataSet& dataSet, const TransferSettings& settings);

@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "host/component.hpp"
-#include "ui/app.hpp"
 #include "session/values.hpp"
+#include "simulator/simulator.hpp"
+#include "ui/app.hpp"
 
 namespace {
 
@@ -133,27 +134,41 @@ TEST_F(UiApi, AccessCodesAreNeverShown) {
 }
 
 // A download says after each hook what __QVR__abort_process holds, in
-// words; a data set whose access code does not unlock is stopped by the
-// pre-download hook.
+// words. A data set whose access code does not unlock is not sent at all:
+// the page is asked for a code. A download the hooks stop is an error with
+// the hooks' verdicts and what the device holds of what was written.
 TEST_F(UiApi, DownloadShowsEachHooksVerdict) {
-  json set = get(*app, "/api/upload").body["dataSet"];
+  json set = post(*app, "/api/upload", {{"accessCode", 517}}).body["dataSet"];
   ASSERT_TRUE(set.contains("values")) << set.dump();
-  auto download = [&](std::int64_t code) {
-    set["values"]["parOperationCodeOffP"]["value"] = code;
-    const Response r = post(*app, "/api/download", set);
-    EXPECT_EQ(r.status, 200) << r.body.dump();
-    std::vector<std::pair<std::string, std::string>> verdicts;
-    for (const auto& v : r.body["verdicts"]) verdicts.emplace_back(v["hook"], v["verdict"]);
-    return verdicts;
-  };
   using Verdicts = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(download(517), (Verdicts{{"__QVR__init_download", "Continue"},
-                                     {"__QVR__pre_download", "Continue"},
-                                     {"__QVR__post_download", "Continue"}}));
-  const Verdicts locked = download(0);
-  ASSERT_EQ(locked.size(), 2u);
-  EXPECT_EQ(locked[1].first, "__QVR__pre_download");
-  EXPECT_NE(locked[1].second.find("locked"), std::string::npos) << locked[1].second;
+  auto download = [&](const json& body, int status) {
+    const Response r = post(*app, "/api/download", body);
+    EXPECT_EQ(r.status, status) << r.body.dump();
+    Verdicts verdicts;
+    for (const auto& v : r.body.value("verdicts", json::array())) verdicts.emplace_back(v["hook"], v["verdict"]);
+    return std::make_pair(verdicts, r.body);
+  };
+  EXPECT_EQ(download(set, 200).first, (Verdicts{{"__QVR__init_download", "Continue"},
+                                                {"__QVR__pre_download", "Continue"},
+                                                {"__QVR__post_download", "Continue"}}));
+
+  auto* simulator = app->device()->simulator();
+  const auto sent = simulator->exchanges();
+  set["values"]["parOperationCodeOffP"]["value"] = 0;
+  const auto [none, needsCode] = download(set, 400);
+  EXPECT_EQ(needsCode["needsCode"], true) << needsCode.dump();
+  EXPECT_EQ(simulator->exchanges(), sent) << "a data set that cannot unlock reached the device";
+  // The code given with the data set unlocks.
+  EXPECT_EQ(download({{"dataSet", set}, {"accessCode", 517}}, 200).first.size(), 3u);
+
+  // In WHG mode the init hook stops the download: refused, with the verdict.
+  simulator->setValue("parOperationMode", std::int64_t{1});
+  const auto [whg, stopped] = download({{"dataSet", set}, {"accessCode", 517}}, 422);
+  ASSERT_FALSE(whg.empty());
+  EXPECT_EQ(whg[0].first, "__QVR__init_download");
+  EXPECT_NE(stopped["error"].get<std::string>().find("stopped"), std::string::npos) << stopped.dump();
+  EXPECT_TRUE(stopped["report"].contains("stopped")) << stopped.dump();
+  EXPECT_TRUE(stopped.contains("readBack")) << stopped.dump();
 }
 
 TEST_F(UiApi, WritesThatAreRefusedWithTheReason) {
@@ -288,7 +303,7 @@ TEST(UiApiOffline, StoredDataSetOpensOfflineWithoutDevice) {
   const auto file = std::filesystem::temp_directory_path() / "ui_api_test_set.json";
   {
     App online(componentOptions());
-    const Response up = get(online, "/api/upload");
+    const Response up = post(online, "/api/upload", {{"accessCode", 517}});
     ASSERT_EQ(up.status, 200) << up.body.dump();
     std::ofstream(file) << up.body["dataSet"].dump();
   }
@@ -352,6 +367,146 @@ TEST(UiApiTrend, TheSimulatedLevelMovesOnlyWhenAsked) {
   for (double d : moving) EXPECT_NEAR(d, still[0], 0.5 + 1e-6);
 }
 
+// ---- what the device confirmed, and only that ----
+
+// The device stops answering: the write that found it gone says so (502),
+// the session says "lost", every later request that needs the device fails
+// at once without sending, values it gave before are marked stale, and a
+// reconnect brings the session back.
+TEST_F(UiApi, ALostDeviceIsReportedAndReconnectBringsItBack) {
+  unlock();
+  auto* simulator = app->device()->simulator();
+  ASSERT_EQ(get(*app, "/api/session").body["connection"], "online");
+  simulator->addFaults("silent:*");
+  const Response w = post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}});
+  EXPECT_EQ(w.status, 502) << w.body.dump();
+  EXPECT_EQ(w.body["variable"]["value"]["read"], false) << "the device's value is not known after a lost write";
+  const json session = get(*app, "/api/session").body;
+  EXPECT_EQ(session["connection"], "lost");
+  EXPECT_FALSE(session["lastError"].get<std::string>().empty());
+
+  const auto sent = simulator->exchanges();
+  for (const auto& [path, body] : {std::pair{"/api/write", json{{"name", "parTankShape"}, {"value", 4}}},
+                                   std::pair{"/api/read", json{{"name", "parTankShape"}}},
+                                   std::pair{"/api/method/start", json{{"name", "Restart_Device"}}}}) {
+    const Response r = post(*app, path, body);
+    EXPECT_EQ(r.status, 502) << path << ": " << r.body.dump();
+    EXPECT_NE(r.body["error"].get<std::string>().find("connection to the device lost"), std::string::npos);
+  }
+  EXPECT_EQ(get(*app, "/api/trend").status, 502);
+  EXPECT_EQ(simulator->exchanges(), sent) << "a request was sent to a lost device";
+  const json stale = get(*app, "/api/variable", {{"name", "tag"}}).body["value"];
+  EXPECT_EQ(stale.value("stale", false), true) << stale.dump();
+
+  // Still silent: the reconnect says why it failed.
+  const Response failed = post(*app, "/api/connect", json::object());
+  EXPECT_EQ(failed.status, 502) << failed.body.dump();
+  simulator->clearFaults();
+  const Response again = post(*app, "/api/connect", json::object());
+  ASSERT_EQ(again.status, 200) << again.body.dump();
+  EXPECT_EQ(again.body["otherDevice"], false);
+  EXPECT_EQ(get(*app, "/api/session").body["connection"], "online");
+  unlock();
+  write("parTankShape", 3);
+  EXPECT_EQ(simulator->value("parTankShape"), qvr::host::Value(std::int64_t{3}));
+}
+
+// The device's refusals: 422 with the response code's text, and the
+// device's own value (read back, not the one asked for). A variable the
+// device refuses to give (64, not implemented) is "not read", never 0.
+TEST(UiApiDevice, RefusalsCarryTheCodeAndTheDevicesValue) {
+  struct Case {
+    const char* fault;
+    const char* path;
+    json body;
+    const char* text;  // in the error
+  };
+  const Case cases[] = {
+      {"response:175=7", "/api/write", {{"name", "parTankShape"}, {"value", 3}}, "response code 7"},
+      {"response:174=64", "/api/read", {{"name", "parTankShape"}}, "response code 64"},
+  };
+  for (const auto& c : cases) {
+    App app(componentOptions());
+    auto* simulator = app.device()->simulator();
+    ASSERT_EQ(post(app, "/api/write", {{"name", "parOperationCode"}, {"value", 517}}).status, 200);
+    const auto before = qvr::session::rawJson(simulator->value("parTankShape"));
+    simulator->addFaults(c.fault);
+    const Response r = post(app, c.path, c.body);
+    EXPECT_EQ(r.status, 422) << c.fault << ": " << r.body.dump();
+    EXPECT_NE(r.body.value("error", "").find(c.text), std::string::npos) << c.fault << ": " << r.body.dump();
+    const json value = r.body["variable"]["value"];
+    if (std::string(c.path) == "/api/write") {
+      EXPECT_EQ(value["raw"], before) << "the page is shown the device's value, read back";
+      EXPECT_FALSE(r.body["transfer"]["readBack"].empty());
+    } else {
+      EXPECT_EQ(value["read"], false) << value.dump();
+      EXPECT_EQ(value["raw"], nullptr);
+      EXPECT_EQ(value["display"], "\u2014");
+    }
+    EXPECT_EQ(get(app, "/api/session").body["connection"], "online") << "a refusal is an answer";
+  }
+}
+
+// A fresh session knows the device's range and format before it checks or
+// shows: both calibrations go in within the device's maximum distance, the
+// measured value shows the device's decimals, and a tag write leaves the
+// descriptor and date that share its command as they were.
+TEST(UiApiDevice, AFreshSessionChecksAndShowsWithTheDevicesValues) {
+  const auto file = std::filesystem::temp_directory_path() / "ui_api_test_decimals.json";
+  std::ofstream(file) << json{{"values", {{"parNoOfDecimals", 1}}}}.dump();
+  AppOptions options = componentOptions();
+  options.device.dataSet = file.string();
+  App app(std::move(options));
+  std::filesystem::remove(file);
+  auto* simulator = app.device()->simulator();
+
+  const json header = get(app, "/api/menu", {{"name", "menu_Header"}}).body;
+  const std::string measured = entryOf(header, "parMeasuredValue")["value"]["display"];
+  const auto point = measured.find('.');
+  ASSERT_NE(point, std::string::npos) << measured;
+  EXPECT_EQ(measured.size() - point - 1, 1u) << "'" << measured << "' does not show the device's one decimal";
+
+  ASSERT_EQ(post(app, "/api/write", {{"name", "parOperationCode"}, {"value", 517}}).status, 200);
+  const double range = qvr::session::numberOf(simulator->value("parAbsMaxMessDist")).value();
+  for (const auto& [name, value] :
+       {std::pair{"parEmptyCalibration", range - 1}, std::pair{"parFullCalibration", 1.5}}) {
+    const Response r = post(app, "/api/write", {{"name", name}, {"value", value}});
+    ASSERT_EQ(r.status, 200) << name << "=" << value << ": " << r.body.dump();
+    EXPECT_NEAR(qvr::session::numberOf(simulator->value(name)).value(), value, 1e-4) << name;
+  }
+
+  const auto descriptor = simulator->value("descriptor");
+  const auto date = simulator->value("date");
+  const Response tag = post(app, "/api/write", {{"name", "tag"}, {"value", "NEWTAG"}});
+  ASSERT_EQ(tag.status, 200) << tag.body.dump();
+  EXPECT_EQ(simulator->value("tag"), qvr::host::Value(std::string("NEWTAG")));
+  EXPECT_EQ(simulator->value("descriptor"), descriptor);
+  EXPECT_EQ(simulator->value("date"), date);
+}
+
+// An upload puts in the data set's access code the page gives, or the
+// settings' user code the server was given; without either it asks.
+TEST(UiApiDevice, AnUploadNeedsTheDataSetsAccessCode) {
+  App app(componentOptions());
+  const Response none = get(app, "/api/upload");
+  EXPECT_EQ(none.status, 400) << none.body.dump();
+  EXPECT_EQ(none.body["needsCode"], true);
+  EXPECT_EQ(post(app, "/api/upload", {{"accessCode", 12345}}).status, 400) << "a code that does not unlock";
+  const Response given = post(app, "/api/upload", {{"accessCode", 729}});
+  ASSERT_EQ(given.status, 200) << given.body.dump();
+  EXPECT_EQ(given.body["dataSet"]["values"]["parOperationCodeOffP"]["value"], 729);
+
+  AppOptions options = componentOptions();
+  options.dataSetCode = 864;
+  App withDefault(std::move(options));
+  const json session = get(withDefault, "/api/session").body;
+  EXPECT_EQ(session["dataSetCodeDefault"], true);
+  EXPECT_EQ(session.dump().find("864"), std::string::npos) << "the code itself reached the page";
+  const Response byDefault = get(withDefault, "/api/upload");
+  ASSERT_EQ(byDefault.status, 200) << byDefault.body.dump();
+  EXPECT_EQ(byDefault.body["dataSet"]["values"]["parOperationCodeOffP"]["value"], 864);
+}
+
 TEST(UiValues, FormatsAreAppliedWithoutPassingTheDescriptionsText) {
   struct Case {
     const char* format;
@@ -362,7 +517,7 @@ TEST(UiValues, FormatsAreAppliedWithoutPassingTheDescriptionsText) {
                         {"5u", 42, "   42"},        {"%n", 1, std::nullopt},   {"s", 1, std::nullopt},
                         {"%d%n", 1, std::nullopt},  {"999f", 1, std::nullopt}, {"", 1, std::nullopt},
                         {"-8.2e", 1500, "1.50e+03"}};
-  for (const auto& c : cases) EXPECT_EQ(qvr::ui::formatNumber(c.format, c.value), c.shown) << c.format;
+  for (const auto& c : cases) EXPECT_EQ(qvr::session::formatNumber(c.format, c.value), c.shown) << c.format;
 }
 
 }  // namespace

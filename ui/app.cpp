@@ -12,9 +12,10 @@
 #include "session/exchange.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
+#include "session/values.hpp"
+#include "session/variables.hpp"
 #include "simulator/simulator.hpp"
 #include "ui/app_internal.hpp"
-#include "session/values.hpp"
 
 namespace qvr::ui {
 
@@ -48,13 +49,17 @@ namespace {
 
 constexpr const char* kOnlineRoot = "root_menu";
 constexpr const char* kOfflineRoot = "offline_root_menu";
+// What the menus, the units and the display formats depend on, as a host
+// reads it on connecting (each with what its own rules read).
 constexpr const char* kReadOnConnect[] = {"tag",
                                           "parOperationCode",
                                           "parOperationMode",
                                           "parDistanceUnit",
                                           "parCustomerUnit",
                                           "parLevelUllageMode",
-                                          "parLinearisation"};
+                                          "parLinearisation",
+                                          "parNoOfDecimals",
+                                          "parAbsMaxMessDist"};
 
 json parseBody(const std::string& body) {
   json parsed = json::parse(body, nullptr, false);
@@ -94,25 +99,47 @@ App::App(AppOptions options) : options_(std::move(options)), runner_(options_.wa
   if (online()) {
     identified = tool::identify(host_, *device_->transport());
     session::attach(host_, *device_->transport());
-    // What the menus and units depend on, as a host reads it on connecting.
-    for (const char* name : kReadOnConnect) readOnce(name);
+    readOnConnect();
   }
   facts_ = {{"mode", online() ? "online" : "offline"},
             {"device", online() ? json(options_.device.device) : json(nullptr)},
             {"dataSet", options_.dataSetFile.empty() ? json(nullptr) : json(options_.dataSetFile)},
             {"root", root_},
             {"languages", refhost::languageCodes()},
-            {"deviceName", options_.kernelInformation ? options_.kernelInformation->DeviceName() : ""}};
+            {"deviceName", options_.kernelInformation ? options_.kernelInformation->DeviceName() : ""},
+            // Whether an upload has a data set's access code of its own to
+            // put in; the code itself never goes to the page.
+            {"dataSetCodeDefault", options_.dataSetCode.has_value()}};
   if (!identified.is_null()) facts_["identify"] = identified;
   refreshSessionFacts();
 }
 
 App::~App() = default;
 
+void App::readOnConnect() {
+  for (const char* name : kReadOnConnect) {
+    readDependenciesOf(name);
+    readOnce(name);
+  }
+}
+
+bool App::connected() const { return online() && device_->connection() == session::Connection::Online; }
+
+void App::requireConnection() const {
+  if (online() && !connected())
+    throw ApiError(kNoAnswer, std::string(session::kConnectionLost) + ": " + device_->lastError());
+}
+
 void App::refreshSessionFacts() {
   const std::string tag = valueText(host_.value("tag"));
+  const std::string connection = online()                       ? session::connectionName(device_->connection())
+                                 : options_.dataSetFile.empty() ? "none"
+                                                                : "offline";
+  const std::string lastError = online() ? device_->lastError() : "";
   std::lock_guard lock(factsMutex_);
   facts_["tag"] = tag;
+  facts_["connection"] = connection;
+  facts_["lastError"] = lastError;
 }
 
 session::TransferSettings App::transferSettings() const {
@@ -129,6 +156,7 @@ session::TransferSettings App::transferSettings() const {
 
 hart::Transport& App::transport() {
   if (!online()) throw ApiError(kConflict, "no device: the configuration is open offline");
+  requireConnection();
   return *device_->transport();
 }
 
@@ -138,7 +166,9 @@ Response App::handle(const Request& request) {
   try {
     return {200, route(request)};
   } catch (const ApiError& e) {
-    return {e.status(), {{"error", e.what()}}};
+    json body = e.details().is_object() ? e.details() : json::object();
+    body["error"] = e.what();
+    return {e.status(), body};
   } catch (const std::invalid_argument& e) {
     return {kBadRequest, {{"error", e.what()}}};
   } catch (const std::exception& e) {
@@ -162,15 +192,14 @@ json App::route(const Request& r) {
                                                   {"/api/variable", &App::variable},  {"/api/item", &App::item},
                                                   {"/api/table", &App::table},        {"/api/trend", &App::trend},
                                                   {"/api/diagnosis", &App::diagnosis}};
-  static const std::map<std::string, Post> posts = {{"/api/read", &App::read},
-                                                    {"/api/write", &App::write},
-                                                    {"/api/method/start", &App::methodStart},
-                                                    {"/api/table", &App::storeTable},
-                                                    {"/api/download", &App::download}};
+  static const std::map<std::string, Post> posts = {
+      {"/api/read", &App::read},        {"/api/write", &App::write},   {"/api/method/start", &App::methodStart},
+      {"/api/table", &App::storeTable}, {"/api/upload", &App::upload}, {"/api/download", &App::download}};
   const bool isUpload = get && r.path == "/api/upload";
+  const bool isConnect = post && r.path == "/api/connect";
   auto g = get ? gets.find(r.path) : gets.end();
   auto p = post ? posts.find(r.path) : posts.end();
-  if (!isUpload && g == gets.end() && p == posts.end())
+  if (!isUpload && !isConnect && g == gets.end() && p == posts.end())
     throw ApiError(kNotFound, "no such request: " + r.method + " " + r.path);
   const json body = post ? parseBody(r.body) : json();
 
@@ -180,7 +209,16 @@ json App::route(const Request& r) {
     if (runner_.running()) throw ApiError(kConflict, "a method is running");
   if (runner_.running()) throw ApiError(kConflict, "a method is running");
   query_ = r.params;
-  json out = isUpload ? upload() : get ? (this->*(g->second))(r.params) : (this->*(p->second))(body);
+  json out;
+  try {
+    out = isUpload    ? upload(json::object())
+          : isConnect ? connect()
+          : get       ? (this->*(g->second))(r.params)
+                      : (this->*(p->second))(body);
+  } catch (...) {
+    refreshSessionFacts();  // a failure may have been the device going
+    throw;
+  }
   refreshSessionFacts();
   return out;
 }
@@ -195,6 +233,25 @@ json App::session() {
   }
   out["methodRunning"] = runner_.running();
   return out;
+}
+
+json App::connect() {
+  if (!online()) throw ApiError(kConflict, "no device: the configuration is open offline");
+  const session::Identified identified = device_->reconnect(host_);
+  // A new line is a new session: what was refused before may be read now.
+  tried_.clear();
+  if (!identified.ok()) throw ApiError(kNoAnswer, identified.message);
+  if (identified.otherDevice) hostEdits_.clear();
+  session::attach(host_, *device_->transport());
+  readOnConnect();
+  const std::string tag = valueText(host_.value("tag"));
+  const std::string message = identified.otherDevice
+                                  ? identified.message
+                                  : "the device answered again" + (tag.empty() ? std::string() : " (tag " + tag + ")");
+  return {{"connected", connected()},
+          {"otherDevice", identified.otherDevice},
+          {"message", message},
+          {"connection", session::connectionName(device_->connection())}};
 }
 
 json App::tree(const Params& params) {
@@ -235,6 +292,7 @@ json App::menu(const Params& params) {
       case host::ItemKind::Variable: {
         entry["kind"] = "variable";
         if (!host_.variable(target.name)) break;
+        readDependenciesOf(target.name);
         readOnce(target.name);
         const json value = valueObject(target.name, lang);
         auto var = host_.variable(target.name);
@@ -271,12 +329,45 @@ json App::menu(const Params& params) {
 }
 
 void App::readOnce(const std::string& name) {
-  if (!online() || read_.count(name)) return;
-  read_.insert(name);  // tried once: a variable no command carries stays the host's
-  try {
-    readAsHost(name);
-  } catch (const std::invalid_argument&) {
+  if (!connected() || host_.fromDevice(name) || tried_.count(name)) return;
+  if (!deviceVariable(name)) {
+    tried_.insert(name);  // no command carries it: it stays the host's
+    return;
   }
+  try {
+    const json done = readAsHost(name);
+    // Refused: asking again gives the same answer (a lost line does not
+    // count; the next connection tries again).
+    if (done["transfer"].contains("failed") && connected()) tried_.insert(name);
+  } catch (const std::invalid_argument&) {
+    tried_.insert(name);
+  }
+}
+
+void App::readDependenciesOf(const std::string& name) {
+  if (!connected() || !host_.variable(name)) return;
+  session::readDependencies(host_, *device_->transport(), name, tried_);
+}
+
+bool App::deviceVariable(const std::string& name) {
+  auto known = onDevice_.find(name);
+  if (known == onDevice_.end()) known = onDevice_.emplace(name, session::onDevice(host_, name)).first;
+  return known->second;
+}
+
+bool App::notRead(const std::string& name) {
+  return online() && !host_.fromDevice(name) && !hostEdits_.count(name) && deviceVariable(name);
+}
+
+int App::failureStatus(const json& transfer) const {
+  if (online() && !connected()) return kNoAnswer;
+  // The host's own checks stopped it before anything was built.
+  if (!transfer.contains("request")) return kBadRequest;
+  bool refusedByDevice = transfer.contains("responseCode");
+  if (transfer.contains("readFirst"))
+    for (const auto& read : transfer["readFirst"])
+      if (read.contains("failed")) refusedByDevice = read.contains("responseCode");
+  return refusedByDevice ? kRefused : kNoAnswer;
 }
 
 // ---- the side panel ----
@@ -309,6 +400,7 @@ json App::item(const Params& params) {
 json App::methodStart(const json& body) {
   const std::string name = textMember(body, "name");
   if (!host_.method(name)) throw ApiError(kNotFound, "no method named '" + name + "'");
+  requireConnection();
   const bool started = runner_.start(name, [this, name](MethodRunner& runner) {
     std::lock_guard lock(mutex_);
     auto& services = host_.methods;
@@ -318,6 +410,7 @@ json App::methodStart(const json& body) {
       json step = session::stepsJson({event}, false).at(0);
       if (options_.onStep) options_.onStep(step);
       runner.observe(std::move(step));
+      refreshSessionFacts();  // the page's header follows a device that goes
     };
     json result;
     try {
@@ -331,6 +424,8 @@ json App::methodStart(const json& body) {
     services.ask = nullptr;
     services.stopRequested = nullptr;
     services.observe = nullptr;
+    // Finished only when the device confirmed every exchange.
+    if (const std::string failed = session::failedExchange(result); !failed.empty()) result["failed"] = failed;
     refreshSessionFacts();
     return result;
   });

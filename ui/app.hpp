@@ -64,6 +64,9 @@ struct AppOptions {
     std::chrono::seconds period{60};
   };
   std::optional<LevelMotion> levelMotion;
+  // The data set's access code an online upload puts in when the page
+  // gives none (the settings' user code); none: the page must give one.
+  std::optional<std::int64_t> dataSetCode;
 };
 
 class App {
@@ -80,6 +83,8 @@ class App {
   Response handle(const Request& request);
 
   bool online() const { return device_ && device_->transport(); }
+  // The device (tests inject faults through its simulator); null offline.
+  session::Device* device() { return device_.get(); }
 
  private:
   using json = nlohmann::json;
@@ -102,7 +107,8 @@ class App {
   json storeTable(const json& body);
   json trend(const Params& params);
   json diagnosis(const Params& params);
-  json upload();
+  json connect();
+  json upload(const json& body);
   json download(const json& body);
 
   // ---- helpers over the host (mutex held) ----
@@ -117,13 +123,28 @@ class App {
   bool validNow(const std::string& name);
   std::string unitText(const refhost::RefVariable& var, const std::string& lang);
   json runActions(const std::vector<std::string>& methods);
-  std::vector<std::string> refreshedBy(const std::string& trigger);
   json transferRead(const std::string& name);
   // A read as the host makes it: pre-read actions, the command, post-read
   // actions. {"transfer", "actions"}.
   json readAsHost(const std::string& name);
   // Reads what the device has not given yet (online); no carrier: skipped.
   void readOnce(const std::string& name);
+  // What connecting reads: identity, access code, operation mode, units.
+  void readOnConnect();
+  // Online and the device answers.
+  bool connected() const;
+  // The device's variables the component's rules for `name` read, from the
+  // device where it has not given them yet (online).
+  void readDependenciesOf(const std::string& name);
+  // Some command reads the variable from the device (cached).
+  bool deviceVariable(const std::string& name);
+  // Online, a device variable the device has not given in this session.
+  bool notRead(const std::string& name);
+  // The status for a transfer that did not succeed: 502 no answer or a lost
+  // connection, 422 the device refused, 400 the host did not send it.
+  int failureStatus(const json& transfer) const;
+  // Throws 502 when the connection to the device is lost.
+  void requireConnection() const;
   std::string enumText(const std::string& variable, std::int64_t value, const std::string& lang);
   void loadDataSet(const std::string& file);
   void refreshSessionFacts();
@@ -137,9 +158,12 @@ class App {
   std::unique_ptr<session::Device> device_;
   std::string root_;
   Params query_;  // the query of the request being served
-  // Variables read from the device in this session: a menu reads the
-  // others when it is opened.
-  std::set<std::string> read_;
+  // Variables not to read again in this session: no command carries them or
+  // the device refused them (a menu reads the others when it is opened).
+  std::set<std::string> tried_;
+  std::map<std::string, bool> onDevice_;
+  // Table lines the page stored in the host: its own values, not "not read".
+  std::set<std::string> hostEdits_;
   std::chrono::steady_clock::time_point started_;
   double stillDistance_ = 0;  // the simulated distance the level moves around
   // Offline: the device the stored data set belongs to.

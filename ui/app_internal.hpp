@@ -13,17 +13,25 @@
 
 namespace qvr::ui {
 
-// A request that cannot be served: the status and the reason in words.
+// A request that cannot be served: the status, the reason in words and what
+// else the page needs to show (the device's value after a write it did not
+// take, the report of a stopped download).
 class ApiError : public std::runtime_error {
  public:
-  ApiError(int status, const std::string& why) : std::runtime_error(why), status_(status) {}
+  ApiError(int status, const std::string& why, nlohmann::json details = nlohmann::json::object())
+      : std::runtime_error(why), status_(status), details_(std::move(details)) {}
   int status() const { return status_; }
+  const nlohmann::json& details() const { return details_; }
 
  private:
   int status_;
+  nlohmann::json details_;
 };
 
-inline constexpr int kBadRequest = 400, kNotFound = 404, kConflict = 409, kHostFailure = 500;
+// 422: the device (or a download hook) refused; 502: the device did not
+// answer, or the connection to it is lost.
+inline constexpr int kBadRequest = 400, kNotFound = 404, kConflict = 409, kRefused = 422, kHostFailure = 500,
+                     kNoAnswer = 502;
 
 // The parameter, or `fallback` when it is absent; 400 when it is required
 // and absent.

@@ -5,10 +5,10 @@
 
 #include "qvrdd/device.hpp"
 #include "refhost/langtext.hpp"
+#include "session/values.hpp"
 #include "simulator/simulator.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
-#include "session/values.hpp"
 
 namespace qvr::ui {
 
@@ -50,8 +50,9 @@ json App::trend(const Params& params) {
   for (const auto& name : names) {
     json entry = {{"name", name}};
     try {
+      readDependenciesOf(name);  // the display format follows device values
       const json transfer = transferRead(name);
-      if (transfer.contains("error")) entry["error"] = transfer["error"];
+      if (transfer.contains("failed")) entry["error"] = transfer["failed"];
     } catch (const std::invalid_argument& e) {
       entry["error"] = e.what();
     }
@@ -63,15 +64,16 @@ json App::trend(const Params& params) {
     entry["unit"] = value["unit"];
     values.push_back(entry);
   }
+  requireConnection();  // a device gone during the poll: no trend point
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
   return {{"time", ms.count()}, {"values", values}};
 }
 
 json App::diagnosis(const Params& params) {
   const std::string lang = language(params);
-  const json status = tool::send(host_, transport(), kStatusCommand, -1);
-  if (status.contains("error"))
-    throw ApiError(kHostFailure, "reading the status: " + status["error"].get<std::string>());
+  const json status = tool::send(host_, transport(), kStatusCommand, -1, lang);
+  if (status.contains("failed"))
+    throw ApiError(failureStatus(status), "reading the status: " + status["failed"].get<std::string>());
   // The texts of the bits are those of the component's status variables.
   auto bitsOf = [&](const std::string& variable) {
     auto var = computedVariable(variable);
@@ -91,7 +93,9 @@ json App::diagnosis(const Params& params) {
     for (const auto& [bit, text, set] : bitsOf(kAdditionalStatus + std::to_string(byte)))
       additional.push_back({{"byte", byte}, {"bit", bit}, {"text", text}, {"set", set}});
   auto errorText = [&](const std::string& variable) {
-    transferRead(variable);
+    const json transfer = transferRead(variable);
+    if (transfer.contains("failed"))
+      throw ApiError(failureStatus(transfer), "reading " + variable + ": " + transfer["failed"].get<std::string>());
     return valueObject(variable, lang)["display"];
   };
   const auto statusByte = static_cast<std::int64_t>(session::numberOf(host_.value(kDeviceStatus)).value_or(0));

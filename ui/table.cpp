@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "session/values.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
-#include "session/values.hpp"
 
 namespace qvr::ui {
 
@@ -81,11 +81,15 @@ std::vector<std::pair<std::string, std::string>> tableLineVariables(refhost::Hos
 json App::table(const Params& params) {
   const std::string lang = language(params);
   const TableItems t = tableItems(host_);
+  // Online a line the device has not given (and the page did not edit) is
+  // not read: null, never the host's 0.
+  auto value = [this](const std::string& variable) -> json {
+    if (notRead(variable)) return nullptr;
+    return session::numberOf(host_.value(variable)).value_or(0.0);
+  };
   json lines = json::array();
   for (std::size_t k = 0; k < kLines; ++k)
-    lines.push_back({{"index", k + 1},
-                     {"level", session::numberOf(host_.value(t.levels[k])).value_or(0.0)},
-                     {"volume", session::numberOf(host_.value(t.volumes[k])).value_or(0.0)}});
+    lines.push_back({{"index", k + 1}, {"level", value(t.levels[k])}, {"volume", value(t.volumes[k])}});
   return {{"collection", kTables},
           {"readMethod", t.readMethod},
           {"writeMethod", t.writeMethod},
@@ -115,7 +119,10 @@ json App::storeTable(const json& body) {
       values.emplace_back(variable, *checked.value);
     }
   }
-  for (const auto& [name, value] : values) host_.setValue(name, value);
+  for (const auto& [name, value] : values) {
+    host_.setValue(name, value);
+    hostEdits_.insert(name);
+  }
   return table({});
 }
 

@@ -2,6 +2,8 @@
 // the component, values in their formats, reads and writes through the
 // device as a host makes them, with the variable's action methods and the
 // refresh relations.
+#include "session/variables.hpp"
+
 #include <set>
 
 #include "qvrdd/device.hpp"
@@ -11,9 +13,9 @@
 #include "refhost/method_context.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
+#include "session/values.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
-#include "session/values.hpp"
 
 namespace qvr::ui {
 
@@ -22,6 +24,7 @@ using nlohmann::json;
 namespace {
 
 constexpr std::size_t kWriteFlag = 0;
+constexpr const char* kNotRead = "\u2014";  // an em dash: no value to show
 
 bool writable(const refhost::RefVariable& var) {
   // A variable whose handling the component leaves to the host may be written.
@@ -87,7 +90,8 @@ std::string App::unitText(const refhost::RefVariable& var, const std::string& la
     if (!relation->unitVariable || !relation->unitItems) continue;
     for (const auto& item : relation->unitItems->items)
       if (item && item->name == name) {
-        const auto unit = static_cast<std::int64_t>(session::numberOf(host_.value(relation->unitVariable->name)).value_or(0));
+        const auto unit =
+            static_cast<std::int64_t>(session::numberOf(host_.value(relation->unitVariable->name)).value_or(0));
         auto unitVar = computedVariable(relation->unitVariable->name);
         if (unitVar->type)
           for (const auto& [v, e] : unitVar->type->enumEntries)
@@ -105,16 +109,26 @@ json App::valueObject(const std::string& name, const std::string& lang) {
 }
 
 // An access code is a secret: the page gets "***" and the mark "masked",
-// never the code (a new one can still be written).
+// never the code (a new one can still be written). A device's value the
+// device has not given is not shown as the host's placeholder (0, blank):
+// it is "not read". While the connection is lost the device's values are
+// those it gave before: "stale".
 json App::shownValue(const std::string& name, const refhost::RefVariable& var, const host::Value& value,
                      const std::string& lang) {
   if (session::isAccessCode(name))
     return {{"raw", session::kMasked}, {"display", session::kMasked}, {"unit", ""}, {"masked", true}};
-  return {{"raw", session::rawJson(value)}, {"display", session::displayText(var, value, lang)}, {"unit", unitText(var, lang)}};
+  if (notRead(name)) return {{"raw", nullptr}, {"display", kNotRead}, {"unit", unitText(var, lang)}, {"read", false}};
+  json out = {{"raw", session::rawJson(value)},
+              {"display", session::displayText(var, value, lang)},
+              {"unit", unitText(var, lang)}};
+  if (online() && !connected() && host_.fromDevice(name)) out["stale"] = true;
+  return out;
 }
 
 json App::variableView(const std::string& name, const std::string& lang) {
   if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + name + "'");
+  // Range, format and handling follow device values: those first.
+  readDependenciesOf(name);
   const bool valid = validNow(name);
   auto var = host_.variable(name);
   clearEntries(*var);
@@ -170,33 +184,7 @@ json App::runActions(const std::vector<std::string>& methods) {
   return runs;
 }
 
-// The variables the refresh relations read again after `trigger` changed,
-// each once, in the relations' order.
-std::vector<std::string> App::refreshedBy(const std::string& trigger) {
-  std::vector<std::string> names;
-  std::set<std::string> seen;
-  refhost::Recorder::Pause pause(host_.recorder);
-  for (const auto& entry : host_.relationList->entries) {
-    if (entry.kind != host::ItemKind::RefreshRelation) continue;
-    auto relation = host_.refreshRelation(entry.name);
-    if (!relation) continue;
-    host::Ptr<host::IDDRefreshRelation> obj = relation;
-    model_->ComputeRefreshSpecifier(host_.kernel(), host_.componentModel(), entry.name, obj);
-    if (!relation->triggers || !relation->refreshed) continue;
-    bool triggered = false;
-    for (const auto& t : relation->triggers->items) triggered = triggered || (t && t->name == trigger);
-    if (!triggered) continue;
-    for (const auto& r : relation->refreshed->items)
-      if (r && seen.insert(r->name).second) names.push_back(r->name);
-  }
-  return names;
-}
-
-json App::transferRead(const std::string& name) {
-  json out = tool::readVariable(host_, transport(), name, false, read_);
-  if (!out.contains("error")) read_.insert(name);
-  return out;
-}
+json App::transferRead(const std::string& name) { return tool::readVariable(host_, transport(), name, false, tried_); }
 
 json App::readAsHost(const std::string& name) {
   auto var = computedVariable(name);
@@ -211,9 +199,13 @@ json App::read(const json& body) {
   const std::string name = textMember(body, "name");
   const std::string lang =
       body.contains("lang") && body["lang"].is_string() ? language({{"lang", body["lang"].get<std::string>()}}) : "en";
-  transport();  // 409 offline
+  if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + name + "'");
+  transport();  // 409 offline, 502 lost
   json done = readAsHost(name);
-  return {{"variable", variableView(name, lang)}, {"transfer", done["transfer"]}, {"actions", done["actions"]}};
+  json out = {{"variable", variableView(name, lang)}, {"transfer", done["transfer"]}, {"actions", done["actions"]}};
+  if (done["transfer"].contains("failed"))
+    throw ApiError(failureStatus(done["transfer"]), done["transfer"]["failed"].get<std::string>(), out);
+  return out;
 }
 
 json App::write(const json& body) {
@@ -221,6 +213,10 @@ json App::write(const json& body) {
   if (!body.contains("value")) throw ApiError(kBadRequest, "the body needs \"value\"");
   const std::string lang =
       body.contains("lang") && body["lang"].is_string() ? language({{"lang", body["lang"].get<std::string>()}}) : "en";
+  if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + name + "'");
+  requireConnection();  // nothing is edited for a device that is gone
+  // The checks below use the device's values (range, handling): read first.
+  readDependenciesOf(name);
   auto var = computedVariable(name);
   if (!writable(*var)) throw ApiError(kBadRequest, name + " is read-only: its handling has no WRITE now");
   // An entry the menu shows read-only is not edited from that menu.
@@ -240,35 +236,44 @@ json App::write(const json& body) {
   json actions = runActions(actionsOf(*var, "PreEditActions"));
   host_.setValue(name, *checked.value);
   for (const auto& run : runActions(actionsOf(*var, "PostEditActions"))) actions.push_back(run);
-  json transfer = nullptr;
+  if (!online()) {
+    return {{"variable", variableView(name, lang)},
+            {"transfer", nullptr},
+            {"actions", actions},
+            {"refreshed", json::array()}};
+  }
+  // The device's answer decides: a write it did not take is reported as
+  // such, with the device's value (read back) in "variable".
+  const json transfer = tool::writeVariable(host_, transport(), name, host_.value(name), false, tried_);
+  if (transfer.contains("failed")) {
+    const int status = failureStatus(transfer);
+    throw ApiError(status, transfer["failed"].get<std::string>(),
+                   {{"variable", variableView(name, lang)}, {"transfer", transfer}, {"actions", actions}});
+  }
+  var = computedVariable(name);
+  for (const auto& run : runActions(actionsOf(*var, "PostWriteActions"))) actions.push_back(run);
   json refreshed = json::array();
-  if (online()) {
-    transfer = tool::writeVariable(host_, transport(), name, *checked.value, false, read_);
-    const bool refused = transfer.contains("responseCode") && transfer["responseCode"].value("code", 0) != 0 &&
-                         (!transfer["responseCode"].contains("type") ||
-                          refhost::isErrorType(transfer["responseCode"]["type"].get<std::int32_t>()));
-    if (refused || transfer.contains("error")) {
-      // The device kept its value: show that one again.
-      try {
-        transferRead(name);
-      } catch (const std::exception&) {
-      }
-    } else {
-      var = computedVariable(name);
-      for (const auto& run : runActions(actionsOf(*var, "PostWriteActions"))) actions.push_back(run);
-      for (const auto& other : refreshedBy(name)) {
-        try {
-          const json done = readAsHost(other);
-          for (const auto& run : done["actions"]) actions.push_back(run);
-          refreshed.push_back(other);
-        } catch (const std::invalid_argument&) {
-          // No command carries it: the host keeps its value.
-        }
-      }
+  json notRefreshed = json::array();
+  for (const auto& other : session::refreshedBy(host_, name)) {
+    if (!connected()) {
+      notRefreshed.push_back({{"name", other}, {"error", session::kConnectionLost}});
+      continue;
+    }
+    try {
+      const json done = readAsHost(other);
+      for (const auto& run : done["actions"]) actions.push_back(run);
+      if (done["transfer"].contains("failed"))
+        notRefreshed.push_back({{"name", other}, {"error", done["transfer"]["failed"]}});
+      else
+        refreshed.push_back(other);
+    } catch (const std::invalid_argument&) {
+      // No command carries it: the host keeps its value.
     }
   }
-  return {
+  json out = {
       {"variable", variableView(name, lang)}, {"transfer", transfer}, {"actions", actions}, {"refreshed", refreshed}};
+  if (!notRefreshed.empty()) out["notRefreshed"] = notRefreshed;
+  return out;
 }
 
 }  // namespace qvr::ui

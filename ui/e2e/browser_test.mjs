@@ -1,7 +1,9 @@
 // Browser test of `qvrdd ui`: starts the server on the in-process simulator,
 // drives the page in the system Chromium (headless, through playwright-core)
-// and checks what a person would do with it. Screenshots of the main views
-// go into the folder given as the second argument.
+// and checks what a person would do with it. Then the same against a device
+// over HART-IP (`qvrdd serve` as a child process) that is stopped and
+// started again under the page. Screenshots of the main views go into the
+// folder given as the second argument.
 //
 //   node browser_test.mjs path/to/qvrdd path/to/screenshots
 //
@@ -29,8 +31,8 @@ const STEP_TIMEOUT = 15000;
 
 // ---- the server ----
 
-function startServer() {
-  const child = spawn(qvrdd, ['ui', '--port', '0', '--device', 'sim'], {stdio: ['ignore', 'pipe', 'pipe']});
+function startServer(device = 'sim') {
+  const child = spawn(qvrdd, ['ui', '--port', '0', '--device', device], {stdio: ['ignore', 'pipe', 'pipe']});
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const url = new Promise((resolve, reject) => {
@@ -49,6 +51,29 @@ function startServer() {
     });
   });
   return {child, url, stderr: () => stderr};
+}
+
+// The simulated device as a HART-IP server; resolves with its port once it
+// listens ("…on ADDRESS:PORT" on standard error).
+function startDevice(port = 0) {
+  const child = spawn(qvrdd, ['serve', '--port', String(port)], {stdio: ['ignore', 'ignore', 'pipe']});
+  let stderr = '';
+  const listening = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`qvrdd serve did not listen within 10 s: ${stderr}`)), 10000);
+    child.stderr.on('data', (chunk) => {
+      stderr += chunk;
+      const match = / on [^\s]+:(\d+)\s*$/m.exec(stderr);
+      if (match) {
+        clearTimeout(timer);
+        resolve(Number(match[1]));
+      }
+    });
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`qvrdd serve ended (code ${code}): ${stderr}`));
+    });
+  });
+  return {child, listening};
 }
 
 function stopServer(child) {
@@ -119,15 +144,19 @@ async function writeThroughPage(page, name, fill) {
   const before = await page.textContent(byId(`value-${name}`));
   const started = performance.now();
   await page.click(byId(`write-${name}`));
-  await page.waitForFunction(([name]) => {
-    const message = document.querySelector(`[data-testid="msg-${name}"]`);
-    return message && /message-(ok|error)/.test(message.className);
-  }, [name]);
+  await waitForMessage(page, name);
   const ms = performance.now() - started;
   const message = await page.textContent(byId(`msg-${name}`));
-  check(!/Refused/.test(message), `writing ${name} was refused: ${message}`);
+  check(!/Refused|Not written/.test(message), `writing ${name} was refused: ${message}`);
   await waitReady(page);
   return {ms, before, after: await page.textContent(byId(`value-${name}`))};
+}
+
+async function waitForMessage(page, name) {
+  await page.waitForFunction(([name]) => {
+    const message = document.querySelector(`[data-testid="msg-${name}"]`);
+    return message && /message-(ok|warn|error)/.test(message.className);
+  }, [name]);
 }
 
 // Unlocks the user parameters with the access code, as a person would.
@@ -344,15 +373,26 @@ const tests = [
         const file = path.join(folder, name);
         writeFileSync(file, JSON.stringify(set));
         await page.setInputFiles(byId('dataset-file'), file);
+      };
+      const verdicts = async () => {
         await page.waitForSelector(`${byId('dataset-verdicts')} li`);
         return page.locator(`${byId('dataset-verdicts')} li`).allTextContents();
       };
-      // The data set's access code does not unlock: the pre-download hook stops it.
-      const locked = await downloadAs('locked.json', 0);
-      check(locked.some((v) => /aborted/i.test(v)), `a locked download shows no abort verdict: ${locked.join(' | ')}`);
+      check(set.values.parOperationCodeOffP.value === 517,
+            `the upload did not put the settings' user code into the data set: ${set.values.parOperationCodeOffP.value}`);
+      // The data set's access code does not unlock: nothing is sent, the page asks for one.
+      await downloadAs('locked.json', 0);
+      await page.waitForSelector(byId('dataset-needs-code'));
       check((await apiPost('/api/read', {name: 'parTankShape'})).variable.value.raw === before,
-            'a stopped download changed the device');
-      const unlocked = await downloadAs('unlocked.json', 517);
+            'a data set that cannot unlock changed the device');
+      await page.fill(byId('dataset-download-code'), '517');
+      await page.click(byId('dataset-download-with-code'));
+      const withCode = await verdicts();
+      check(!withCode.some((v) => /aborted/i.test(v)), `the download with a code was stopped: ${withCode.join(' | ')}`);
+      await apiPost('/api/write', {name: 'parOperationCode', value: 517});
+      await apiPost('/api/write', {name: 'parTankShape', value: before});
+      await downloadAs('unlocked.json', 517);
+      const unlocked = await verdicts();
       check(!unlocked.some((v) => /aborted/i.test(v)), `an unlocked download was stopped: ${unlocked.join(' | ')}`);
       check((await apiPost('/api/read', {name: 'parTankShape'})).variable.value.raw === wanted,
             'the downloaded parTankShape did not reach the device');
@@ -411,10 +451,142 @@ const tests = [
   }],
 ];
 
+// ---- against a device over HART-IP that goes and comes back ----
+
+let device = null;     // the `qvrdd serve` child
+let devicePort = 0;
+
+async function valueOf(name) {
+  return (await apiPost('/api/read', {name})).variable.value.raw;
+}
+
+const hartIpTests = [
+  ['a fresh session writes both calibrations within the device\'s range', async (context) => {
+    const {page} = await openPage(context);
+    await unlock(page);
+    await openMenu(page, 'CALIBRATION');
+    for (const [name, value] of [['parEmptyCalibration', '12.5'], ['parFullCalibration', '1.5']]) {
+      await writeThroughPage(page, name, (input) => input.fill(value));
+      const raw = await valueOf(name);
+      check(Math.abs(raw - Number(value)) < 1e-4, `the device holds ${name} = ${raw}, expected ${value}`);
+    }
+    await page.close();
+  }],
+
+  ['a tag write keeps descriptor and date', async (context) => {
+    await apiPost('/api/write', {name: 'parOperationCode', value: 517});
+    const descriptor = await valueOf('descriptor');
+    const date = await valueOf('date');
+    // The menu that shows the tag is on no tree: the page opens it by its address.
+    const page = await context.newPage();
+    page.setDefaultTimeout(STEP_TIMEOUT);
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    await page.goto(`${base}#menu=UploadMenuDTM`);
+    await page.waitForSelector(`${byId('view-menus')}[data-menu="UploadMenuDTM"][data-state="ready"]`);
+    await writeThroughPage(page, 'tag', (input) => input.fill('E2E-TAG'));
+    check(await valueOf('tag') === 'E2E-TAG', 'the tag did not reach the device');
+    check(await valueOf('descriptor') === descriptor, `the descriptor changed: ${await valueOf('descriptor')}`);
+    check(await valueOf('date') === date, `the date changed: ${await valueOf('date')}`);
+    await page.close();
+  }],
+
+  ['a download the device refuses says it stopped and what the device holds', async (context) => {
+    const {page} = await openPage(context);
+    await page.click(byId('tab-dataset'));
+    await page.fill(byId('dataset-upload-code'), '517');
+    const [saved] = await Promise.all([page.waitForEvent('download'), page.click(byId('dataset-upload'))]);
+    const folder = mkdtempSync(path.join(tmpdir(), 'qvrdd-ui-refused-'));
+    try {
+      const file = path.join(folder, 'set.json');
+      await saved.saveAs(file);
+      // In WHG mode the init hook stops every download.
+      await apiPost('/api/write', {name: 'parOperationCode', value: 517});
+      await apiPost('/api/write', {name: 'parOperationMode', value: 1});
+      await page.setInputFiles(byId('dataset-file'), file);
+      await page.waitForSelector(byId('dataset-error'));
+      const shown = (await page.textContent(byId('dataset-error'))).trim();
+      check(/^Download stopped: /.test(shown), `a refused download shows "${shown}"`);
+      const verdicts = await page.locator(`${byId('dataset-verdicts')} li`).allTextContents();
+      check(verdicts.some((v) => /__QVR__init_download/.test(v)), `no verdict of the init hook: ${verdicts.join(' | ')}`);
+      await shot(page, 'download-stopped');
+    } finally {
+      rmSync(folder, {recursive: true, force: true});
+      await openMenu(page, 'SAFETY_SETTINGS').catch(() => {});
+      await setOperationMode(page, 0).catch(() => {});
+    }
+    await page.close();
+  }],
+
+  ['the device goes: the header says so, a write is not written, Reconnect brings it back', async (context) => {
+    const {page} = await openPage(context);
+    await unlock(page);
+    await openMenu(page, 'CALIBRATION');
+    check((await page.getAttribute(byId('connection'), 'data-connection')) === 'online', 'the header does not say online');
+    await stopServer(device.child);
+    const select = page.locator(byId('edit-parTankShape'));
+    const current = Number(await select.inputValue());
+    await select.selectOption(String(current === 3 ? 4 : 3));
+    const started = performance.now();
+    await page.click(byId('write-parTankShape'));
+    await waitForMessage(page, 'parTankShape');
+    measured.lostWriteMs = performance.now() - started;
+    const message = (await page.textContent(byId('msg-parTankShape'))).trim();
+    check(/^Not written: .{5,}/.test(message), `a write to a stopped device says "${message}"`);
+    await page.waitForSelector(`${byId('connection')}[data-connection="lost"]`);
+    const why = (await page.textContent(byId('connection-error'))).trim();
+    check(why.length > 5, 'the header does not say why the connection was lost');
+    check(await page.locator(byId('reconnect')).isVisible(), 'no Reconnect button');
+    // A second write fails at once: nothing waits for a device that is gone.
+    await select.selectOption('3');
+    const again = performance.now();
+    const [answer] = await Promise.all([page.waitForResponse((r) => r.url().includes('/api/write')),
+                                        page.click(byId('write-parTankShape'))]);
+    measured.lostAgainMs = performance.now() - again;
+    check(answer.status() === 502, `a write to a lost device answered ${answer.status()}`);
+    await shot(page, 'connection-lost');
+
+    // Reconnect while the device is still gone: the page says it failed.
+    await page.click(byId('reconnect'));
+    await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="toast"]')]
+      .some((t) => /Reconnect failed/.test(t.textContent)));
+    device = startDevice(devicePort);
+    await device.listening;
+    const reconnectStarted = performance.now();
+    await page.click(byId('reconnect'));
+    await page.waitForSelector(`${byId('connection')}[data-connection="online"]`);
+    measured.reconnectMs = performance.now() - reconnectStarted;
+    await waitReady(page);
+    // A new device behind the same port: written values are the device's again.
+    await unlock(page);
+    await openMenu(page, 'CALIBRATION');
+    await writeThroughPage(page, 'parTankShape', (control) => control.selectOption('3'));
+    check(await valueOf('parTankShape') === 3, 'a write after Reconnect did not reach the device');
+    await page.close();
+  }],
+];
+
 // ---- running ----
 
+async function runTests(context, list) {
+  let failures = 0;
+  for (const [name, test] of list) {
+    const started = performance.now();
+    try {
+      await test(context);
+      console.log(`PASS  ${name} (${Math.round(performance.now() - started)} ms)`);
+    } catch (error) {
+      ++failures;
+      console.log(`FAIL  ${name}: ${error instanceof CheckError ? error.message : error.stack ?? error}`);
+      for (const page of context.pages()) await page.close().catch(() => {});
+      // A method left running by a failed check would hold the next test.
+      await apiPost('/api/method/abort', {}).catch(() => {});
+    }
+  }
+  return failures;
+}
+
 async function main() {
-  const server = startServer();
+  let server = startServer();
   let context = null;
   let failures = 0;
   const profile = mkdtempSync(path.join(tmpdir(), 'qvrdd-ui-chromium-'));
@@ -430,25 +602,22 @@ async function main() {
       args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
              '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     });
-    for (const [name, test] of tests) {
-      const started = performance.now();
-      try {
-        await test(context);
-        console.log(`PASS  ${name} (${Math.round(performance.now() - started)} ms)`);
-      } catch (error) {
-        ++failures;
-        console.log(`FAIL  ${name}: ${error instanceof CheckError ? error.message : error.stack ?? error}`);
-        for (const page of context.pages()) await page.close().catch(() => {});
-        // A method left running by a failed check would hold the next test.
-        await apiPost('/api/method/abort', {}).catch(() => {});
-      }
-    }
+    failures += await runTests(context, tests);
+
+    await stopServer(server.child);
+    device = startDevice();
+    devicePort = await device.listening;
+    server = startServer(`hart-ip://127.0.0.1:${devicePort}`);
+    base = await server.url;
+    console.log(`server over HART-IP: ${base} (device on port ${devicePort})`);
+    failures += await runTests(context, hartIpTests);
   } catch (error) {
     ++failures;
     console.log(`FAIL  setup: ${error.message ?? error}`);
   } finally {
     if (context) await context.close().catch(() => {});
     await stopServer(server.child);
+    if (device) await stopServer(device.child);
     rmSync(profile, {recursive: true, force: true});
   }
   if (pageErrors.length) {
@@ -463,8 +632,16 @@ async function main() {
   if (measured.writeRoundTripMs !== undefined) {
     console.log(`write round trip (parTankShape: write → value shown): ${Math.round(measured.writeRoundTripMs)} ms`);
   }
+  if (measured.lostWriteMs !== undefined) {
+    console.log(`device gone (HART-IP server stopped): write → "Not written" ${Math.round(measured.lostWriteMs)} ms, ` +
+                `the next write ${Math.round(measured.lostAgainMs)} ms`);
+  }
+  if (measured.reconnectMs !== undefined) {
+    console.log(`Reconnect (click → header online): ${Math.round(measured.reconnectMs)} ms`);
+  }
   console.log(`screenshots in ${screenshotDir}: ${shots.join(', ') || '(none)'}`);
-  console.log(failures ? `${failures} check(s) failed` : `all ${tests.length} checks passed`);
+  const total = tests.length + hartIpTests.length;
+  console.log(failures ? `${failures} check(s) failed` : `all ${total} checks passed`);
   process.exitCode = failures ? 1 : 0;
 }
 

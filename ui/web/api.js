@@ -36,6 +36,8 @@ async function decode(response) {
   }
   if (!response.ok) {
     const reason = body && body.error ? body.error : `${response.status} ${response.statusText}`;
+    // No answer from the device: the header shows the connection anew.
+    if (response.status === 502) window.dispatchEvent(new CustomEvent('device-unanswered'));
     throw new ApiError(response.status, reason, body);
   }
   return body;
@@ -72,6 +74,11 @@ export const api = {
   storeTable: (lines) => post('/api/table', {lines}),
   trend: () => get('/api/trend'),
   diagnosis: () => get('/api/diagnosis'),
-  upload: () => get('/api/upload'),
-  download: (text) => post('/api/download', text),
+  connect: () => post('/api/connect', {}),
+  // Online the data set's access code goes with the request (none: the
+  // server's default, when it has one).
+  upload: (accessCode) => post('/api/upload', accessCode === undefined ? {} : {accessCode}),
+  // The data set's text, or the data set with the access code to put in.
+  download: (text, accessCode) =>
+    post('/api/download', accessCode === undefined ? text : {dataSet: JSON.parse(text), accessCode}),
 };

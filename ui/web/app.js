@@ -13,6 +13,7 @@ import {DataSetView} from './datasets.js';
 import {abortOnLeave, attachToRunning, onRunningChange} from './methods.js';
 
 const LANGUAGES = ['en', 'de', 'fr', 'es', 'it', 'nl', 'kt'];
+const SESSION_POLL_MS = 2000;
 
 const state = {
   session: null,
@@ -23,6 +24,7 @@ const state = {
 const online = () => state.session?.mode === 'online';
 const hooks = {
   online,
+  session: () => state.session,
   openMenu: (name) => openMenu(name),
   afterChange: () => Promise.all([reloadTree(), refreshSession()]),
 };
@@ -37,6 +39,41 @@ const views = {
   dataset: new DataSetView(document.getElementById('view-dataset'), hooks),
 };
 
+// The connection to the device, in the header at all times: a lost device
+// is said so with why, and offers Reconnect.
+function showConnection(session) {
+  const connection = session.connection ?? (session.mode === 'online' ? 'online' : 'offline');
+  const badge = document.getElementById('connection');
+  const texts = {online: 'device answers', lost: 'connection lost', offline: 'no device', none: 'no device'};
+  badge.textContent = texts[connection] ?? connection;
+  badge.className = `badge badge-${connection === 'online' ? 'ok' : connection === 'lost' ? 'error' : 'warn'}`;
+  badge.dataset.connection = connection;
+  document.getElementById('connection-error').textContent = connection === 'lost' ? session.lastError ?? '' : '';
+  document.getElementById('reconnect').hidden = session.mode !== 'online';
+  document.body.dataset.connection = connection;
+  // Online mode with a lost device is not "ok".
+  if (connection === 'lost') document.getElementById('mode').className = 'badge';
+}
+
+async function reconnect() {
+  const button = document.getElementById('reconnect');
+  button.disabled = true;
+  button.textContent = 'Reconnecting…';
+  try {
+    const answer = await api.connect();
+    toast(`Reconnected: ${answer.message}`, 'ok');
+    await refreshSession();
+    await reloadTree();
+    if (state.view === 'menus' && state.menu) await views.menus.open(state.menu);
+  } catch (error) {
+    toast(`Reconnect failed: ${error.message}`, 'error');
+    await refreshSession();
+  } finally {
+    button.disabled = false;
+    button.textContent = 'Reconnect';
+  }
+}
+
 function showSession(session) {
   document.getElementById('device-name').textContent = session.deviceName || '(unknown device)';
   document.getElementById('device-tag').textContent = session.tag ? `tag ${session.tag}` : '';
@@ -46,6 +83,7 @@ function showSession(session) {
   mode.className = `badge badge-${session.mode === 'online' ? 'ok' : 'warn'}`;
   mode.dataset.mode = session.mode;
   document.body.dataset.mode = session.mode;
+  showConnection(session);
 }
 
 // The tag or device name may have been written: show them anew.
@@ -122,6 +160,10 @@ async function start() {
     document.getElementById('busy').hidden = !running;
     document.body.dataset.methodRunning = String(running);
   });
+  document.getElementById('reconnect').addEventListener('click', reconnect);
+  window.addEventListener('device-unanswered', refreshSession);
+  // The header follows the connection even when the page sends nothing.
+  setInterval(refreshSession, SESSION_POLL_MS);
   window.addEventListener('pagehide', abortOnLeave);
   window.addEventListener('beforeunload', abortOnLeave);
 

@@ -1,5 +1,10 @@
 // Data sets: upload (device → file the page offers to save) and download
-// (file → device), with the report and the download hooks' verdicts.
+// (file → device), with the report and the download hooks' verdicts. A
+// data set carries the access code a download unlocks the device with: the
+// upload asks for it (masked; the server's default, the settings' user
+// code, when the field is left empty and the server has one), and a
+// download of a set whose code cannot unlock asks for one before anything
+// is sent.
 
 import {api} from './api.js';
 import {h, clear, prettyJson, toast} from './dom.js';
@@ -7,6 +12,22 @@ import {h, clear, prettyJson, toast} from './dom.js';
 // One hook's verdict: which hook, and __QVR__abort_process in words after it.
 function verdictItem(v) {
   return h('li', {}, h('code', {}, v.hook), `: ${v.verdict}`);
+}
+
+// What the device holds now of what a stopped download had written.
+function readBackList(entries) {
+  if (!entries?.length) return h('p', {class: 'muted'}, 'Nothing had been written.');
+  return h('ul', {class: 'read-back', dataset: {testid: 'dataset-read-back'}},
+           entries.map((e) => h('li', {}, h('code', {}, e.name), ': ',
+                                e.value?.read === false ? '—' : `${e.value?.display ?? ''} ${e.value?.unit ?? ''}`.trim(),
+                                e.error ? ` (${e.error})` : '')));
+}
+
+function codeValue(text) {
+  const trimmed = text.trim();
+  if (trimmed === '') return undefined;
+  if (!/^\d+$/.test(trimmed)) throw new Error(`"${text}" is not an access code (a whole number)`);
+  return Number(trimmed);
 }
 
 export class DataSetView {
@@ -19,6 +40,9 @@ export class DataSetView {
   build() {
     this.uploadButton = h('button', {type: 'button', class: 'primary', dataset: {testid: 'dataset-upload'},
                                      onclick: () => this.upload()}, 'Upload from device');
+    this.uploadCode = h('input', {type: 'password', autocomplete: 'off', inputmode: 'numeric',
+                                  dataset: {testid: 'dataset-upload-code'}});
+    this.uploadCodeLine = h('label', {class: 'code-line'}, 'Access code the data set unlocks with: ', this.uploadCode);
     this.fileInput = h('input', {type: 'file', accept: '.json,application/json', dataset: {testid: 'dataset-file'},
                                  onchange: () => this.download()});
     this.result = h('div', {class: 'dataset-result', dataset: {testid: 'dataset-result'}});
@@ -26,7 +50,8 @@ export class DataSetView {
           h('div', {class: 'view-head'}, h('h1', {}, 'Data set')),
           h('div', {class: 'cards'},
             h('div', {class: 'card'}, h('h2', {}, 'Upload'),
-              h('p', {}, 'Reads the parameters from the device and offers them as a JSON file.'), this.uploadButton),
+              h('p', {}, 'Reads the parameters from the device and offers them as a JSON file.'),
+              this.uploadCodeLine, h('p', {}, this.uploadButton)),
             h('div', {class: 'card'}, h('h2', {}, 'Download'),
               h('p', {}, 'Writes a stored data set into the device. The download hooks may refuse it.'),
               h('label', {class: 'file'}, 'Data set file: ', this.fileInput))),
@@ -36,16 +61,27 @@ export class DataSetView {
 
   show() {
     if (!this.built) this.build();
+    const online = this.hooks.online();
     // Offline the same button saves the configuration that is open.
-    this.uploadButton.textContent = this.hooks.online() ? 'Upload from device' : 'Save the configuration';
+    this.uploadButton.textContent = online ? 'Upload from device' : 'Save the configuration';
     this.uploadButton.disabled = false;
+    this.uploadCodeLine.hidden = !online;
+    const hasDefault = Boolean(this.hooks.session?.()?.dataSetCodeDefault);
+    this.uploadCode.placeholder = hasDefault ? 'the settings\' user code' : 'required';
   }
 
   async upload() {
+    let code;
+    try {
+      code = this.hooks.online() ? codeValue(this.uploadCode.value) : undefined;
+    } catch (error) {
+      clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, error.message));
+      return;
+    }
     this.uploadButton.disabled = true;
     clear(this.result, h('p', {class: 'muted'}, 'Uploading…'));
     try {
-      const answer = await api.upload();
+      const answer = this.hooks.online() ? await api.upload(code) : await api.upload();
       const text = JSON.stringify(answer.dataSet, null, 2) + '\n';
       const url = URL.createObjectURL(new Blob([text], {type: 'application/json'}));
       const name = `data-set-${new Date().toISOString().replace(/[:.]/g, '-')}.json`;
@@ -55,6 +91,7 @@ export class DataSetView {
       link.click();
     } catch (error) {
       clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, `Upload failed: ${error.message}`));
+      if (error.body?.needsCode) this.uploadCode.focus();
     } finally {
       this.uploadButton.disabled = false;
     }
@@ -64,27 +101,72 @@ export class DataSetView {
     const file = this.fileInput.files?.[0];
     if (!file) return;
     const text = await file.text();
+    this.fileInput.value = '';
     try {
       JSON.parse(text);
     } catch (error) {
       clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, `${file.name} is not JSON: ${error.message}`));
       return;
     }
-    clear(this.result, h('p', {class: 'muted'}, `Downloading ${file.name}…`));
+    await this.send(file.name, text);
+  }
+
+  async send(name, text, code) {
+    clear(this.result, h('p', {class: 'muted'}, `Downloading ${name}…`));
     try {
-      const answer = await api.download(text);
+      const answer = await api.download(text, code);
       const verdicts = answer.verdicts ?? [];
-      clear(this.result, h('h2', {}, `Download of ${file.name}`),
+      clear(this.result, h('h2', {dataset: {testid: 'dataset-done'}}, `Download of ${name} finished`),
             h('ul', {class: 'verdicts', dataset: {testid: 'dataset-verdicts'}},
               verdicts.length ? verdicts.map(verdictItem) : h('li', {}, 'No verdict from the download hooks.')),
             h('details', {}, h('summary', {}, 'Report'), h('pre', {class: 'json'}, prettyJson(answer.report))));
       toast('Download finished.', 'ok');
       await this.hooks.afterChange?.();
     } catch (error) {
-      clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, `Download refused: ${error.message}`),
-            error.body?.verdicts ? h('ul', {class: 'verdicts'}, error.body.verdicts.map(verdictItem)) : null);
-    } finally {
-      this.fileInput.value = '';
+      if (error.body?.needsCode) {
+        this.askCode(name, text, error.message);
+        return;
+      }
+      // 422 the device or a hook refused, 502 the device did not answer:
+      // what it had taken is read back and shown.
+      const device = error.status === 422 || error.status === 502;
+      const stopped = error.body?.report?.stopped !== undefined;
+      const heading = device ? (stopped || error.status === 502 ? 'Download stopped' : 'Download not complete') :
+                               'Download refused';
+      clear(this.result,
+            h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, `${heading}: ${error.message}`),
+            error.body?.verdicts ?
+              h('ul', {class: 'verdicts', dataset: {testid: 'dataset-verdicts'}}, error.body.verdicts.map(verdictItem)) : null,
+            error.body?.readBack ? h('div', {}, h('h2', {}, 'The device holds now'), readBackList(error.body.readBack)) : null,
+            error.body?.report ?
+              h('details', {}, h('summary', {}, 'Report'), h('pre', {class: 'json'}, prettyJson(error.body.report))) : null);
+      if (device) await this.hooks.afterChange?.();
     }
+  }
+
+  // The data set's code cannot unlock the device: one is asked for, masked.
+  askCode(name, text, why) {
+    const input = h('input', {type: 'password', autocomplete: 'off', inputmode: 'numeric',
+                              dataset: {testid: 'dataset-download-code'}});
+    const go = async () => {
+      let code;
+      try {
+        code = codeValue(input.value);
+      } catch (error) {
+        toast(error.message, 'error');
+        return;
+      }
+      if (code === undefined) {
+        toast('Give the access code to download with.', 'error');
+        return;
+      }
+      await this.send(name, text, code);
+    };
+    clear(this.result,
+          h('p', {class: 'error', dataset: {testid: 'dataset-needs-code'}}, `${name}: ${why}`),
+          h('label', {class: 'code-line'}, 'Access code to download with: ', input), ' ',
+          h('button', {type: 'button', class: 'primary', dataset: {testid: 'dataset-download-with-code'}, onclick: go},
+            'Download with this code'));
+    input.focus();
   }
 }

@@ -163,7 +163,8 @@ class MethodDialog {
   finish(result) {
     this.showPrompt(null);
     const aborted = Boolean(result?.aborted);
-    const failed = Boolean(result?.error);
+    // Completed only when the device confirmed every exchange.
+    const failed = Boolean(result?.error || result?.failed);
     this.setState(failed ? 'failed' : aborted ? 'aborted' : 'completed', failed ? 'error' : aborted ? 'warn' : 'ok');
     this.abortButton.disabled = true;
     this.abortButton.hidden = true;
@@ -171,7 +172,7 @@ class MethodDialog {
     const changed = Object.entries(result?.changed ?? {});
     clear(this.result,
           h('p', {dataset: {testid: 'method-outcome'}},
-            failed ? `The method failed: ${result.error}` :
+            failed ? `The method did not finish: ${result.error ?? result.failed}` :
             aborted ? 'The method ended in abort.' : 'The method completed.'),
           h('p', {dataset: {testid: 'method-abort-methods'}},
             'Abort methods run: ', result?.abortMethods?.length ? result.abortMethods.join(', ') : 'none'),

@@ -73,7 +73,9 @@ export class TableView {
   }
 
   lineRow(line) {
+    // A line the device has not given is empty ("—"), never 0.
     const input = (field) => h('input', {type: 'text', inputmode: 'decimal', value: String(line[field] ?? ''),
+                                         placeholder: line[field] === null ? '—' : undefined,
                                          dataset: {field, index: String(line.index), testid: `table-${field}-${line.index}`},
                                          oninput: () => this.draw(), class: 'num'});
     return h('tr', {dataset: {index: String(line.index)}}, h('td', {class: 'num'}, String(line.index)),
@@ -136,9 +138,11 @@ export class TableView {
           this.progressText.textContent = `${method}: ${lines} of 32 lines`;
         },
       });
-      this.progressText.textContent = `${method}: ${result.aborted ? 'aborted' : 'done'}` +
-                                      (result.error ? ` (${result.error})` : '');
-      this.container.dataset.transfer = result.aborted || result.error ? 'aborted' : 'done';
+      // Done only when the device confirmed every exchange.
+      const failure = result.error ?? result.failed;
+      this.progressText.textContent = `${method}: ${failure ? 'not done' : result.aborted ? 'aborted' : 'done'}` +
+                                      (failure ? ` (${failure})` : '');
+      this.container.dataset.transfer = failure ? 'failed' : result.aborted ? 'aborted' : 'done';
     } catch (error) {
       this.progressText.textContent = `${method}: ${error.message}`;
       this.container.dataset.transfer = 'refused';

@@ -12,8 +12,10 @@ import {showItem} from './panel.js';
 const NUMERIC = new Set(['float', 'double', 'integer', 'unsigned', 'index', 'enumerated', 'bit-enumerated']);
 const INTEGRAL = new Set(['integer', 'unsigned', 'index', 'enumerated', 'bit-enumerated']);
 
+// A value the device has not given is "—", never the host's 0.
 function valueText(value) {
   if (!value) return '';
+  if (value.read === false) return '—';
   if (value.display !== undefined && value.display !== null && value.display !== '') return value.display;
   return value.raw === null || value.raw === undefined ? '—' : String(value.raw);
 }
@@ -82,6 +84,11 @@ export class VariableRow {
   showValue(value) {
     this.display.textContent = valueText(value);
     this.unit.textContent = tidy(value?.unit);
+    // Not read, or given before the connection was lost: shown greyed.
+    this.display.classList.toggle('not-read', value?.read === false);
+    this.display.classList.toggle('stale', Boolean(value?.stale));
+    this.display.title = value?.read === false ? 'not read from the device' :
+                         value?.stale ? 'the device\'s value before the connection was lost' : '';
   }
 
   refreshState() {
@@ -230,6 +237,7 @@ export class VariableRow {
       showItem('var', this.name, answer.variable, {transfer: answer.transfer, actions: answer.actions});
       return answer;
     } catch (error) {
+      if (error.body?.variable) this.update(error.body.variable);
       this.setMessage(`Read failed: ${error.message}`, 'error');
       return null;
     } finally {
@@ -253,12 +261,22 @@ export class VariableRow {
       this.dirty = false;
       this.update(answer.variable);
       const refreshed = answer.refreshed?.length ? `; re-read ${answer.refreshed.join(', ')}` : '';
-      this.setMessage(answer.transfer ? `Written to the device${refreshed}.` : `Stored (no device)${refreshed}.`, 'ok');
+      const notRefreshed = answer.notRefreshed?.length ?
+        `; not re-read: ${answer.notRefreshed.map((r) => `${r.name} (${r.error})`).join(', ')}` : '';
+      this.setMessage(answer.transfer ? `Written to the device${refreshed}${notRefreshed}.` :
+                                        `Stored (no device)${refreshed}.`, notRefreshed ? 'warn' : 'ok');
       showItem('var', this.name, answer.variable, {transfer: answer.transfer, actions: answer.actions});
       await this.hooks.onWritten?.(answer, this);
     } catch (error) {
       this.writeButton.disabled = false;
-      this.setMessage(`Refused: ${error.message}`, 'error');
+      // 422 the device refused, 502 it did not answer: not written, and the
+      // row shows the device's value (read back) instead of the one asked.
+      const device = error.status === 422 || error.status === 502;
+      if (error.body?.variable) {
+        this.dirty = false;
+        this.update(error.body.variable);
+      }
+      this.setMessage(device ? `Not written: ${error.message}` : `Refused: ${error.message}`, 'error');
     } finally {
       this.setBusy(false);
     }
