@@ -78,7 +78,9 @@ function showSession(session) {
   document.getElementById('device-name').textContent = session.deviceName || '(unknown device)';
   document.getElementById('device-tag').textContent = session.tag ? `tag ${session.tag}` : '';
   const mode = document.getElementById('mode');
-  mode.textContent = session.mode === 'online' ? `online · ${session.device ?? ''}` :
+  // Where the values come from; whether the device answers is the
+  // connection badge's to say.
+  mode.textContent = session.mode === 'online' ? `device ${session.device ?? ''}` :
                                                  `offline · ${session.dataSet ?? 'no data set'}`;
   mode.className = `badge badge-${session.mode === 'online' ? 'ok' : 'warn'}`;
   mode.dataset.mode = session.mode;
