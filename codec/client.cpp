@@ -227,18 +227,20 @@ void readReply(refhost::Host& host, const refhost::RefCommand& command, std::int
 }
 
 ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
-                        hart::Transport& transport, const Addressing& addressing) {
+                        hart::Transport& transport, const std::optional<Addressing>& addressing) {
   ExchangeResult result = exchange(host, command, transaction, transport, currentValues(host), addressing);
   store(host, result.stored);
   return result;
 }
 
 ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
-                        hart::Transport& transport, const ValueSource& valueOf, const Addressing& addressing) {
+                        hart::Transport& transport, const ValueSource& valueOf,
+                        const std::optional<Addressing>& addressing) {
   ExchangeResult result;
   hart::Frame request;
   try {
-    request = requestFrame(host, command, transaction, valueOf, addressing);
+    const Addressing line = addressing.value_or(Addressing{transport.pollingAddress(), transport.primaryMaster()});
+    request = requestFrame(host, command, transaction, valueOf, line);
     result.request = hart::buildFrame(request);
   } catch (const std::exception& e) {
     result.error = std::string("cannot build the request: ") + e.what();
@@ -246,6 +248,9 @@ ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command,
   }
   try {
     result.reply = transport.exchange(result.request);
+  } catch (const hart::NotSent& e) {
+    result.error = e.what();
+    return result;
   } catch (const std::exception& e) {
     result.error = std::string("the transport failed: ") + e.what();
     return result;

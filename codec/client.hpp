@@ -87,15 +87,18 @@ void readReply(refhost::Host& host, const refhost::RefCommand& command, std::int
                const hart::Frame& request, std::span<const std::uint8_t> replyFrame, ExchangeResult& result);
 
 // Builds the request, exchanges it over the transport and takes the reply.
+// Without an addressing, the transport's own (its polling address and
+// master) is used.
 // Never throws: a bad description, value or reply, or a transport that
 // fails, ends in ok false and error saying what.
 ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
-                        hart::Transport& transport, const Addressing& addressing = {});
+                        hart::Transport& transport, const std::optional<Addressing>& addressing = std::nullopt);
 // The same with the request built from valueOf (the unique address too) and
 // nothing stored: the caller stores result.stored where its values live (a
 // running method's context).
 ExchangeResult exchange(refhost::Host& host, const refhost::RefCommand& command, std::int32_t transaction,
-                        hart::Transport& transport, const ValueSource& valueOf, const Addressing& addressing = {});
+                        hart::Transport& transport, const ValueSource& valueOf,
+                        const std::optional<Addressing>& addressing = std::nullopt);
 
 // ComputeCmdAttrs on a fresh command object, by name or by command number
 // (the first declared command with that number). Needs a host whose data

@@ -7,11 +7,19 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace qvr::hart {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A transport that refuses to send a request (the message says why):
+// nothing went to the device.
+class NotSent : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The host's side: sends one request frame and returns the reply frame, or
 // nothing when the device did not answer.
@@ -19,6 +27,10 @@ class Transport {
  public:
   virtual ~Transport() = default;
   virtual std::optional<Bytes> exchange(std::span<const std::uint8_t> request) = 0;
+  // Where the host's requests are addressed on this line: the polling
+  // address command 0 goes to, and which master the host is.
+  virtual std::uint8_t pollingAddress() const { return 0; }
+  virtual bool primaryMaster() const { return true; }
 };
 
 // The device's side: answers one request frame with a reply frame, or with

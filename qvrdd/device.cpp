@@ -145,8 +145,15 @@ std::optional<std::string> refusedByHost(refhost::Host& host, const std::string&
 
 }  // namespace
 
-json identify(refhost::Host& host, hart::Transport& transport) {
-  return resultJson("read_unique_identifier", 0, 0, session::identify(host, transport));
+json identify(refhost::Host& host, session::Device& device) {
+  const session::Identified identified = device.identify(host);
+  json out = resultJson("read_unique_identifier", 0, 0, identified.result);
+  out["described"] = identified.described();
+  if (!identified.described()) {
+    out["reason"] = identified.notDescribed;
+    out["device"] = session::identityJson(*identified.identity);
+  }
+  return out;
 }
 
 json send(refhost::Host& host, hart::Transport& transport, const std::string& command, std::int32_t transaction,

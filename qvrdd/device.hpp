@@ -20,9 +20,11 @@ namespace qvr::tool {
 using DeviceOptions = session::DeviceOptions;
 using Device = session::Device;
 
-// Sends command 0 to polling address 0 so that the host knows the device's
-// unique address; the result as `send` shows it.
-nlohmann::json identify(refhost::Host& host, hart::Transport& transport);
+// Sends command 0 to the line's polling address so that the host knows the
+// device's unique address, and checks the device against what the
+// component describes; the exchange as `send` shows it, with "described"
+// (and "reason" and "device" when it is another kind of device).
+nlohmann::json identify(refhost::Host& host, session::Device& device);
 
 // Computes the command (by name or number), sends the transaction and
 // stores the reply: request and reply in hex, the response code with its

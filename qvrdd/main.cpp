@@ -24,6 +24,7 @@
 #include "session/exchange.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
+#include "session/scan.hpp"
 #include "support/settings.hpp"
 
 namespace {
@@ -69,6 +70,7 @@ struct Options {
   bool still = false;
   bool deviceGiven = false;
   bool quiet = false;
+  std::string addresses;  // scan: polling addresses "A-B"
 };
 
 json pictureJson(const qvr::host::Ptr<qvr::host::Picture>& p) {
@@ -113,12 +115,25 @@ void applyState(Host& host, const Options& o) {
 
 // The device of run, upload and download: identified and attached to the
 // host's method runs. Without a device (--device none) methods run offline.
-bool connect(Host& host, qvr::session::Device& device) {
+bool connect(Host& host, qvr::session::Device& device, const Options& o) {
   if (!device.transport()) return true;
-  const auto identified = qvr::session::identifyDevice(host, *device.transport());
+  const auto identified = device.identify(host);
   if (!identified.ok()) std::cerr << "qvrdd: " << identified.message << "\n";
+  // A method speaks the device-specific commands of the device described.
+  if (identified.ok() && !identified.described() && !o.device.force)
+    throw std::runtime_error("not run: " + identified.notDescribed +
+                             "; methods go only to the device the description is for (--force runs it anyway)");
   qvr::session::attach(host, *device.transport());
   return identified.ok();
+}
+
+// The kind of device the component describes, from its server name.
+qvr::session::Identity describedDevice(const qvr::tool::ComponentLibrary& library) {
+  auto kernel = library.createKernelInformation();
+  const auto identity = qvr::session::identityFromServerName(kernel->ServerName());
+  if (!identity)
+    throw std::runtime_error("the component's server name does not tell its device: " + kernel->ServerName());
+  return *identity;
 }
 
 // Progress of long operations on standard error, when that is a terminal
@@ -183,7 +198,8 @@ qvr::session::TransferSettings transferSettings(const qvr::tool::ComponentLibrar
   return settings;
 }
 
-int methodRun(Host& host, qvr::host::IDDDataModel& model, const Options& o) {
+int methodRun(Host& host, qvr::host::IDDDataModel& model, const qvr::tool::ComponentLibrary& library,
+              const Options& o) {
   qvr::session::RunOptions options;
   for (const auto& a : o.answers) options.answers.push_back(qvr::session::parseAnswer(a));
   if (o.abortAt > 0) options.abortAt = o.abortAt;
@@ -191,7 +207,8 @@ int methodRun(Host& host, qvr::host::IDDDataModel& model, const Options& o) {
   options.trace = o.trace;
   if (!host.method(o.name)) throw UsageError("not a method of this device: " + o.name);
   qvr::session::Device device(o.device);
-  const bool identified = connect(host, device);
+  device.expect(describedDevice(library));
+  const bool identified = connect(host, device, o);
   json out;
   {
     Progress progress(o.quiet);
@@ -305,14 +322,15 @@ int run(const std::string& command, const Options& o) {
       std::cout << qvr::tool::menuTreeText(tree);
     return 0;
   } else if (command == "run") {
-    return methodRun(host, *model, o);
+    return methodRun(host, *model, library, o);
   } else if (command == "upload" || command == "download") {
     return transfer(command, host, *model, library, o);
   } else if (command == "send" || command == "read" || command == "write") {
     qvr::tool::Device device(o.device);
     if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
     qvr::hart::Transport& transport = *device.transport();
-    json identified = qvr::tool::identify(host, transport);
+    device.expect(describedDevice(library));
+    json identified = qvr::tool::identify(host, device);
     std::set<std::string> tried;  // what need not be read again
     if (command == "send") {
       out = qvr::tool::send(host, transport, o.name, o.transaction, o.lang.empty() ? "en" : o.lang);
@@ -330,9 +348,29 @@ int run(const std::string& command, const Options& o) {
       }
     }
     const bool failed = qvr::tool::anyFailed(out) || identified.contains("failed");
-    if (identified.contains("failed")) out = {{"identify", identified}, {"result", out}};
+    // A device that did not identify itself, or one of another kind, is
+    // said first.
+    if (identified.contains("failed") || !identified["described"].get<bool>())
+      out = {{"identify", identified}, {"result", out}};
     std::cout << out.dump(2) << "\n";
     return failed ? kHostFailure : 0;
+  } else if (command == "scan") {
+    qvr::tool::Device device(o.device);
+    if (!device.link()) throw UsageError("scan needs a device: leave --device at sim or give hart-ip://...");
+    qvr::session::ScanRange range;
+    try {
+      if (!o.addresses.empty()) range = qvr::session::parseScanRange(o.addresses);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(e.what());
+    }
+    Progress progress(o.quiet);
+    const json found = qvr::session::scan(host, *device.link(), describedDevice(library), range,
+                                          [&progress](const std::string& text) { progress.say(text); });
+    progress.clear();
+    std::cout << found.dump(2) << "\n";
+    if (!found.empty()) return 0;
+    std::cerr << "qvrdd: no device answered at polling addresses " << range.first << "-" << range.last << "\n";
+    return kHostFailure;
   } else if (command == "dump") {
     out = qvr::refhost::dumpJson(host, *model);
   } else {
@@ -356,6 +394,8 @@ int main(int argc, char** argv) {
   app.add_option("--retries", o.device.retries, "how often a request without a valid answer goes again (default 3)")
       ->check(CLI::Range(0, 20));
   app.add_flag("--quiet", o.quiet, "no progress on standard error");
+  app.add_flag("--force", o.device.force,
+               "send every command to a device the description is not for (else only the universal ones)");
   // --device, --udp, --retries and --quiet are taken after the subcommand too.
   app.fallthrough();
 
@@ -475,6 +515,9 @@ int main(int argc, char** argv) {
   ui->add_option("--web-root", o.webRoot, "the page's folder (default: ui-web beside qvrdd)");
   ui->add_flag("--still", o.still, "the simulated tank's level stays still (it moves by default, for the trends)");
   addDevice(ui);
+  auto* scan = app.add_subcommand("scan", "find the devices on the line: command 0 to each polling address");
+  scan->add_option("--addresses", o.addresses, "polling addresses A-B (default 0-15; 0-63 once a HART 6 or 7 device answers)");
+  addSimulator(scan);
   auto* dump = app.add_subcommand("dump", "every declared item with its computed attributes");
   addState(dump);
   addDrops(dump);

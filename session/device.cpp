@@ -44,7 +44,7 @@ const char* connectionName(Connection connection) {
   return "none";
 }
 
-Device::Device(const DeviceOptions& o) {
+Device::Device(const DeviceOptions& o) : force_(o.force) {
   if (o.device == "sim") {
     simulator_ = std::make_unique<simulator::Simulator>();
     if (!o.dataSet.empty()) simulator_->loadDataSetFile(o.dataSet);
@@ -82,7 +82,7 @@ Identified Device::reconnect(refhost::Host& host) {
     out.message = "the device cannot be reached: " + link_->lastError();
     return out;
   }
-  Identified out = identifyDevice(host, *link_);
+  Identified out = identify(host);
   const std::string after = addressOf(host);
   if (out.ok() && !before.empty() && before != after) {
     // The old device's values mean nothing for this one: only what this
@@ -99,9 +99,33 @@ Identified Device::reconnect(refhost::Host& host) {
   return out;
 }
 
+Identified Device::identify(refhost::Host& host) {
+  if (!link_) throw std::invalid_argument("no device to identify");
+  link_->allCommands();  // command 0 goes to any device
+  Identified out = identifyDevice(host, *link_);
+  if (!out.ok() || !out.identity || !expected_) return out;
+  out.notDescribed = session::notDescribed(*out.identity, *expected_);
+  if (out.described()) return out;
+  out.message = "identified a device the description is not for: " + out.notDescribed;
+  if (force_)
+    out.message += " (forced: every command goes to it)";
+  else
+    link_->onlyUniversalCommands(out.notDescribed);
+  return out;
+}
+
+nlohmann::json identifiedJson(const Identified& identified) {
+  nlohmann::json out = {{"message", identified.message}, {"described", identified.described()}};
+  if (identified.identity) out["device"] = identityJson(*identified.identity);
+  if (!identified.described()) out["reason"] = identified.notDescribed;
+  if (identified.otherDevice) out["otherDevice"] = true;
+  return out;
+}
+
 Identified identifyDevice(refhost::Host& host, hart::Transport& transport) {
   Identified out;
   out.result = identify(host, transport);
+  if (out.result.reply) out.identity = identityOfFrame(*out.result.reply);
   if (out.ok())
     out.message = "identified";
   else

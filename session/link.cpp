@@ -1,6 +1,7 @@
 #include "session/link.hpp"
 
 #include "hart/frame.hpp"
+#include "session/identity.hpp"
 
 namespace qvr::session {
 
@@ -15,6 +16,12 @@ void Link::lose(const std::string& why) {
 
 std::optional<hart::Bytes> Link::exchange(std::span<const std::uint8_t> request) {
   if (lost_ || !transport_) throw ConnectionLost(std::string(kConnectionLost) + ": " + lastError_);
+  if (!notDescribed_.empty()) {
+    const auto parsed = hart::parseFrame(request);
+    if (!parsed || !isUniversalCommand(parsed.frame->command))
+      throw hart::NotSent("not sent: " + notDescribed_ + "; only the universal commands (" + kUniversalCommands +
+                          ") go to it unless forced");
+  }
   std::string failure = "the device did not answer";
   for (int attempt = 0; attempt <= retries_; ++attempt) {
     std::optional<hart::Bytes> reply;
@@ -23,6 +30,7 @@ std::optional<hart::Bytes> Link::exchange(std::span<const std::uint8_t> request)
     } catch (const std::exception& e) {
       // A broken connection does not mend by sending again.
       lose(std::string("the transport failed: ") + e.what());
+      transportFailed_ = true;
       throw ConnectionLost(std::string(kConnectionLost) + ": " + lastError_);
     }
     if (!reply) continue;
@@ -44,6 +52,14 @@ bool Link::reopen() {
     lose(std::string("cannot reach the device: ") + e.what());
     return false;
   }
+  lost_ = false;
+  transportFailed_ = false;
+  lastError_.clear();
+  return true;
+}
+
+bool Link::resumeAfterSilence() {
+  if (transportFailed_ || !transport_) return false;
   lost_ = false;
   lastError_.clear();
   return true;

@@ -39,12 +39,24 @@ class Link final : public hart::Transport {
   // transport failed (lost now).
   std::optional<hart::Bytes> exchange(std::span<const std::uint8_t> request) override;
 
+  // A device the component does not describe is sent the universal
+  // commands only: any other request is refused (hart::NotSent) with `why`.
+  void onlyUniversalCommands(std::string why) { notDescribed_ = std::move(why); }
+  void allCommands() { notDescribed_.clear(); }
+
+  std::uint8_t pollingAddress() const override { return transport_ ? transport_->pollingAddress() : 0; }
+  bool primaryMaster() const override { return !transport_ || transport_->primaryMaster(); }
+
   bool lost() const { return lost_; }
   // Why the link was lost (or the last failure), empty while all went well.
   const std::string& lastError() const { return lastError_; }
   // Opens the transport again and takes requests again; false (still lost,
   // lastError saying why) when the transport cannot be opened.
   bool reopen();
+  // Takes requests again after a silence, without opening the transport
+  // again: polling addresses where nobody answers is no loss of the line.
+  // False when the transport itself failed (then only reopen helps).
+  bool resumeAfterSilence();
 
  private:
   void lose(const std::string& why);
@@ -54,6 +66,8 @@ class Link final : public hart::Transport {
   int retries_;
   bool lost_ = false;
   std::string lastError_;
+  std::string notDescribed_;
+  bool transportFailed_ = false;
 };
 
 }  // namespace qvr::session

@@ -97,9 +97,12 @@ App::App(AppOptions options) : options_(std::move(options)), runner_(options_.wa
   root_ = online() ? kOnlineRoot : kOfflineRoot;
   json identified = nullptr;
   if (online()) {
-    identified = tool::identify(host_, *device_->transport());
+    if (options_.kernelInformation) device_->expect(transferSettings().description);
+    identified = tool::identify(host_, *device_);
     session::attach(host_, *device_->transport());
-    readOnConnect();
+    // The device parameters are this description's: another kind of
+    // device is not asked for them.
+    if (identified.value("described", true)) readOnConnect();
   }
   facts_ = {{"mode", online() ? "online" : "offline"},
             {"device", online() ? json(options_.device.device) : json(nullptr)},
@@ -110,8 +113,21 @@ App::App(AppOptions options) : options_(std::move(options)), runner_(options_.wa
             // Whether an upload has a data set's access code of its own to
             // put in; the code itself never goes to the page.
             {"dataSetCodeDefault", options_.dataSetCode.has_value()}};
-  if (!identified.is_null()) facts_["identify"] = identified;
+  if (!identified.is_null()) {
+    facts_["identify"] = identified;
+    describedFacts(identified.value("described", true), identified.value("reason", std::string()));
+  }
   refreshSessionFacts();
+}
+
+// Whether the device is the one the description is for, told to the page.
+void App::describedFacts(bool described, const std::string& reason) {
+  std::lock_guard lock(factsMutex_);
+  facts_["described"] = described;
+  if (described)
+    facts_.erase("notDescribed");
+  else
+    facts_["notDescribed"] = reason;
 }
 
 App::~App() = default;
@@ -243,7 +259,8 @@ json App::connect() {
   if (!identified.ok()) throw ApiError(kNoAnswer, identified.message);
   if (identified.otherDevice) hostEdits_.clear();
   session::attach(host_, *device_->transport());
-  readOnConnect();
+  describedFacts(identified.described(), identified.notDescribed);
+  if (identified.described()) readOnConnect();
   const std::string tag = valueText(host_.value("tag"));
   const std::string message = identified.otherDevice
                                   ? identified.message
@@ -401,6 +418,12 @@ json App::methodStart(const json& body) {
   const std::string name = textMember(body, "name");
   if (!host_.method(name)) throw ApiError(kNotFound, "no method named '" + name + "'");
   requireConnection();
+  if (online() && !options_.device.force) {
+    std::lock_guard lock(factsMutex_);
+    if (facts_.contains("notDescribed"))
+      throw ApiError(kConflict, "not run: " + facts_["notDescribed"].get<std::string>() +
+                                    "; methods go only to the device the description is for");
+  }
   const bool started = runner_.start(name, [this, name](MethodRunner& runner) {
     std::lock_guard lock(mutex_);
     auto& services = host_.methods;

@@ -148,6 +148,7 @@ class App {
   std::string enumText(const std::string& variable, std::int64_t value, const std::string& lang);
   void loadDataSet(const std::string& file);
   void refreshSessionFacts();
+  void describedFacts(bool described, const std::string& reason);
   session::TransferSettings transferSettings() const;
   hart::Transport& transport();
 

@@ -48,7 +48,9 @@ function showConnection(session) {
   badge.textContent = texts[connection] ?? connection;
   badge.className = `badge badge-${connection === 'online' ? 'ok' : connection === 'lost' ? 'error' : 'warn'}`;
   badge.dataset.connection = connection;
-  document.getElementById('connection-error').textContent = connection === 'lost' ? session.lastError ?? '' : '';
+  document.getElementById('connection-error').textContent =
+      connection === 'lost' ? session.lastError ?? '' :
+      session.described === false ? `not the device this description is for: ${session.notDescribed ?? ''}` : '';
   document.getElementById('reconnect').hidden = session.mode !== 'online';
   document.body.dataset.connection = connection;
   // Online mode with a lost device is not "ok".
