@@ -75,7 +75,7 @@ TEST_F(CodecTest, CommandZeroByPollingAddressFillsTheUniqueAddress) {
   const Bytes replyData = {0x00, 0x00, 0xFE, 0x9A, 0x0F, 0x05, 0x05, 0x04, 0x01, 0x0B, 0x00, 0x12, 0x34, 0x56};
   replyWith(replyData);
   auto cmd0 = command("read_unique_identifier");
-  const ExchangeResult result = exchange(host, *cmd0, 0, transport, {.pollingAddress = 2});
+  const ExchangeResult result = exchange(host, *cmd0, 0, transport, Addressing{.pollingAddress = 2});
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.request, (Bytes{0x02, 0x82, 0x00, 0x00, 0x80}));
   Bytes expectedReply = {0x06, 0x82, 0x00, 0x0E};
