@@ -75,3 +75,17 @@ print(f"{'measure':<{width}}  {'value':>14}  {'goal':>10}  result")
 for name, value, goal, met in rows:
     print(f"{name:<{width}}  {value:>14}  {goal:>10}  {met}")
 EOF
+
+# The upload over a paced serial line takes minutes: only when asked.
+if [ "${QVR_SERIAL_BENCH:-0}" = 1 ]; then
+  cmake --build "$build" -j"$(nproc)" --target serial_bench qvrdd >/dev/null
+  "$build/bench/serial_bench" --benchmark_format=json >"$out/serial.json"
+  python3 - "$out/serial.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["benchmarks"][0]
+met = "met" if r["ratio"] <= 1.10 else "NOT met"
+print(f"serial upload at 1200 baud: {r['total_s']:.1f} s over {r['wire_s']:.1f} s on the wire = {r['ratio']:.3f} "
+      f"(goal <= 1.10): {met}; {r['transactions']:.0f} transactions, {r['retries']:.0f} retries, "
+      f"{r['repeated']:.0f} requests the host had sent before (goal 0)")
+PY
+fi

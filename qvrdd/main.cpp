@@ -71,6 +71,7 @@ struct Options {
   bool deviceGiven = false;
   bool quiet = false;
   std::string addresses;  // scan: polling addresses "A-B"
+  qvr::tool::SerialServeOptions serial;
 };
 
 json pictureJson(const qvr::host::Ptr<qvr::host::Picture>& p) {
@@ -125,6 +126,11 @@ bool connect(Host& host, qvr::session::Device& device, const Options& o) {
                              "; methods go only to the device the description is for (--force runs it anyway)");
   qvr::session::attach(host, *device.transport());
   return identified.ok();
+}
+
+// What the line could not set up as asked, said once.
+void sayNote(const qvr::session::Device& device) {
+  if (!device.note().empty()) std::cerr << "qvrdd: note: " << device.note() << "\n";
 }
 
 // The kind of device the component describes, from its server name.
@@ -207,6 +213,7 @@ int methodRun(Host& host, qvr::host::IDDDataModel& model, const qvr::tool::Compo
   options.trace = o.trace;
   if (!host.method(o.name)) throw UsageError("not a method of this device: " + o.name);
   qvr::session::Device device(o.device);
+  sayNote(device);
   device.expect(describedDevice(library));
   const bool identified = connect(host, device, o);
   json out;
@@ -247,6 +254,7 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
           "=CODE or write it into the file");
   }
   qvr::session::Device device(o.device);
+  sayNote(device);
   if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
   Progress progress(o.quiet);
   progress.watch(host);
@@ -290,7 +298,7 @@ int run(const std::string& command, const Options& o) {
     std::cout << identity(*library.createKernelInformation()).dump(2) << "\n";
     return 0;
   }
-  if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port);
+  if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port, o.serial);
   if (command == "ui") {
     qvr::tool::UiOptions ui{o.library, o.settings, o.device, o.deviceGiven, o.dataSetFile,
                             o.webRoot, o.listen,   o.uiPort, o.still};
@@ -327,6 +335,7 @@ int run(const std::string& command, const Options& o) {
     return transfer(command, host, *model, library, o);
   } else if (command == "send" || command == "read" || command == "write") {
     qvr::tool::Device device(o.device);
+    sayNote(device);
     if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
     qvr::hart::Transport& transport = *device.transport();
     device.expect(describedDevice(library));
@@ -356,6 +365,7 @@ int run(const std::string& command, const Options& o) {
     return failed ? kHostFailure : 0;
   } else if (command == "scan") {
     qvr::tool::Device device(o.device);
+    sayNote(device);
     if (!device.link()) throw UsageError("scan needs a device: leave --device at sim or give hart-ip://...");
     qvr::session::ScanRange range;
     try {
@@ -389,7 +399,7 @@ int main(int argc, char** argv) {
   Options o;
   app.add_option("--library", o.library, "component library to load");
   app.add_option("--settings", o.settings, "settings file with the access codes");
-  app.add_option("--device", o.device.device, "the device: sim (in process), none or hart-ip://HOST[:PORT]");
+  app.add_option("--device", o.device.device, "the device: sim (in process), none, hart-ip://HOST[:PORT] or serial:PATH[?options]");
   app.add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");
   app.add_option("--retries", o.device.retries, "how often a request without a valid answer goes again (default 3)")
       ->check(CLI::Range(0, 20));
@@ -448,11 +458,19 @@ int main(int argc, char** argv) {
     sub->add_option("--fault", o.device.faults, "a fault the simulator shows (see the README)")
         ->allow_extra_args(false);
   };
-  auto* serve = app.add_subcommand("serve", "run the simulator as a HART-IP server until interrupted");
+  auto* serve =
+      app.add_subcommand("serve", "run the simulator as a HART-IP server or on a serial line until interrupted");
   serve->add_option("--port", o.port, "port (default 5094; 0 picks a free one)");
   serve->add_option("--listen", o.listen, "address to listen on (default 127.0.0.1)");
   serve->add_flag("--tcp", o.tcp, "serve over TCP (the default)");
   serve->add_flag("--udp", o.device.udp, "serve over UDP");
+  auto* serialPort =
+      serve->add_option("--serial", o.serial.path, "serve on this serial port (a tty or a pty end) instead of HART-IP");
+  serve->add_flag("--pty", o.serial.pty, "make a pty pair, print the path a master opens, serve on the other end")
+      ->excludes(serialPort);
+  serve->add_option("--line", o.serial.line, "pace the serial line as a HART line does: --line 1200");
+  serve->add_option("--line-fault", o.serial.lineFaults, "a fault of the serial line (see the README)")
+      ->allow_extra_args(false);
   addSimulator(serve);
   auto* send = app.add_subcommand("send", "send one command to the device and store its reply");
   send->add_option("COMMAND", o.name, "command name or number")->required();
@@ -471,7 +489,7 @@ int main(int argc, char** argv) {
   addSimulator(write);
   write->add_flag("--show-codes", o.showCodes, "show access codes instead of masking them");
   auto addDevice = [&](CLI::App* sub) {
-    sub->add_option("--device", o.device.device, "the device: sim (in process), none or hart-ip://HOST[:PORT]");
+    sub->add_option("--device", o.device.device, "the device: sim (in process), none, hart-ip://HOST[:PORT] or serial:PATH[?options]");
     sub->add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");
   };
   auto* runMethod = app.add_subcommand("run", "run one device method as the host does and show what it did");

@@ -11,6 +11,6 @@ target_link_libraries(qvr_tool PUBLIC qvr_refhost qvr_session)
 
 add_executable(qvrdd ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURRENT_LIST_DIR}/component_library.cpp
                      ${CMAKE_CURRENT_LIST_DIR}/serve.cpp ${CMAKE_CURRENT_LIST_DIR}/ui.cpp)
-target_link_libraries(qvrdd PRIVATE qvr_tool qvr_session qvr_ui CLI11::CLI11 ${CMAKE_DL_LIBS})
+target_link_libraries(qvrdd PRIVATE qvr_tool qvr_session qvr_serial qvr_ui CLI11::CLI11 ${CMAKE_DL_LIBS})
 set_target_properties(qvrdd PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(qvrdd QVR9A_0F_0401 qvr_ui_web)

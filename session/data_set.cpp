@@ -320,6 +320,10 @@ std::optional<Identity> identityFromServerName(const std::string& serverName) {
 
 json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
             const TransferSettings& settings) {
+  // Every value of the data set is read anew; one that a reply of this
+  // upload already brought (command 0's identity, a hook's read, a command
+  // that carries several) is not read twice.
+  for (const auto& entry : uploadEntries(host, settings.uploadMenu)) host.markStale(entry.variable);
   requireIdentified(host, transport);
   const Identity device = identityOf(host);
   if (!(device == settings.description))
@@ -343,7 +347,7 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
     if (table.count(entry.variable)) continue;  // the pre-upload hook reads the table
     auto var = computedVariable(host, entry.variable);
     if (!var) throw TransferError("the upload menu names " + entry.variable + ", which is not a declared variable");
-    if (hostSide(*var)) continue;
+    if (hostSide(*var) || host.fromDevice(entry.variable)) continue;
     if (settings.progress)
       settings.progress("upload: reading " + entry.variable + " (" + std::to_string(done) + " of " +
                         std::to_string(entries.size()) + ")");

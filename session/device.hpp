@@ -20,7 +20,7 @@ class Simulator;
 namespace qvr::session {
 
 struct DeviceOptions {
-  std::string device = "sim";  // "sim", "none" or "hart-ip://HOST[:PORT]"
+  std::string device = "sim";  // "sim", "none", "hart-ip://HOST[:PORT]" or "serial:PATH[?options]"
   bool udp = false;            // HART-IP over UDP instead of TCP
   std::string dataSet;         // the simulator's start values (JSON file)
   std::vector<std::string> faults;
@@ -63,6 +63,9 @@ class Device {
   simulator::Simulator* simulator() { return simulator_.get(); }
 
   Connection connection() const;
+  // What the line could not set up (a pty has no parity and no modem
+  // lines), to be said once; empty when all went as asked.
+  const std::string& note() const { return note_; }
   // Why the connection was lost, empty while it is not.
   std::string lastError() const { return link_ ? link_->lastError() : std::string(); }
 
@@ -84,6 +87,7 @@ class Device {
   std::unique_ptr<Link> link_;
   std::optional<Identity> expected_;
   bool force_ = false;
+  std::string note_;
 };
 
 // Identifies the device through `transport` and says who answered.

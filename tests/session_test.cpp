@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -384,6 +385,28 @@ TEST(Session, DataSetsThatDoNotFitAreRefused) {
   special["table"][0]["level"] = "-inf";
   EXPECT_NO_THROW(session::checkDataSet(c.host, special, settings()));
   EXPECT_FALSE(session::identityFromServerName("OTHER.dll"));
+}
+
+// An upload reads every value once: what a reply already brought (the
+// identity of command 0, a hook's read, the other values of command 13) is
+// not asked again.
+TEST(Session, AnUploadSendsNoRequestTwice) {
+  struct Recording final : qvr::hart::Transport {
+    explicit Recording(qvr::hart::Slave& s) : inner(s) {}
+    std::optional<qvr::hart::Bytes> exchange(std::span<const std::uint8_t> request) override {
+      sent.emplace_back(request.begin(), request.end());
+      return inner.exchange(request);
+    }
+    qvr::hart::InProcessTransport inner;
+    std::vector<qvr::hart::Bytes> sent;
+  };
+  qvr::simulator::Simulator sim(configuredDevice());
+  Recording transport(sim);
+  qvr::testing::Component c;
+  session::upload(c.host, c.model(), transport, settings());
+  std::set<qvr::hart::Bytes> once(transport.sent.begin(), transport.sent.end());
+  EXPECT_EQ(once.size(), transport.sent.size());
+  EXPECT_GT(transport.sent.size(), 100u);  // the parameters and the table were read
 }
 
 TEST(Session, AnUploadCarriesTheAccessCodeItWasGiven) {
