@@ -535,6 +535,29 @@ TEST(SerialServe, QvrddReadsAndWritesOverThePty) {
   EXPECT_EQ(served.stop(), 0);
 }
 
+// A method, and a data set carried out of the device and back into it,
+// over the serial line: an upload after a download gives the same set.
+TEST(SerialServe, AMethodAndADataSetRoundTripOverThePty) {
+  ServePty served({});
+  ASSERT_FALSE(served.path().empty());
+  const std::string tool = std::string(QVRDD_PATH) + " --device serial:" + served.path() + " ";
+  const auto method = testing::run(tool + "run Reset_Config_changed_Flag");
+  ASSERT_EQ(method.exitCode, 0) << method.err;
+  EXPECT_NE(method.out.find("\"command\": 38"), std::string::npos) << method.out;
+
+  const auto uploaded = testing::run(tool + "upload");
+  ASSERT_EQ(uploaded.exitCode, 0) << uploaded.err;
+  const auto file = std::filesystem::temp_directory_path() / ("serial_set_" + std::to_string(::getpid()) + ".json");
+  { std::ofstream(file) << uploaded.out; }
+  const auto downloaded = testing::run(tool + "download " + file.string());
+  EXPECT_EQ(downloaded.exitCode, 0) << downloaded.err;
+  const auto again = testing::run(tool + "upload");
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(nlohmann::json::parse(again.out), nlohmann::json::parse(uploaded.out));
+  std::filesystem::remove(file);
+  EXPECT_EQ(served.stop(), 0);
+}
+
 // A slow reply (a line fault given with the simulator's) within the
 // master's wait is taken; one beyond it is not.
 TEST(SerialServe, ASlowReplyIsTakenOnlyWithinTheWait) {

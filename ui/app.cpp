@@ -153,12 +153,13 @@ void App::refreshSessionFacts() {
                                                                 : "offline";
   const std::string lastError = online() ? device_->lastError() : "";
   std::lock_guard lock(factsMutex_);
+  facts_.erase("progress");  // whatever ran has ended
   facts_["tag"] = tag;
   facts_["connection"] = connection;
   facts_["lastError"] = lastError;
 }
 
-session::TransferSettings App::transferSettings() const {
+session::TransferSettings App::transferSettings() {
   if (!options_.kernelInformation) throw ApiError(kHostFailure, "the component's identity is not known");
   auto& k = *options_.kernelInformation;
   const auto identity = session::identityFromServerName(k.ServerName());
@@ -167,6 +168,12 @@ session::TransferSettings App::transferSettings() const {
   session::TransferSettings settings;
   settings.uploadMenu = k.StdMenuEntry(1);
   settings.description = *identity;
+  // A long transfer (minutes over a 1200-baud line) says where it is; the
+  // page reads it from the session, which is served while the host is busy.
+  settings.progress = [this](const std::string& text) {
+    std::lock_guard lock(factsMutex_);
+    facts_["progress"] = text;
+  };
   return settings;
 }
 

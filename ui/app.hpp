@@ -149,7 +149,7 @@ class App {
   void loadDataSet(const std::string& file);
   void refreshSessionFacts();
   void describedFacts(bool described, const std::string& reason);
-  session::TransferSettings transferSettings() const;
+  session::TransferSettings transferSettings();
   hart::Transport& transport();
 
   AppOptions options_;

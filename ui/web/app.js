@@ -50,7 +50,8 @@ function showConnection(session) {
   badge.dataset.connection = connection;
   document.getElementById('connection-error').textContent =
       connection === 'lost' ? session.lastError ?? '' :
-      session.described === false ? `not the device this description is for: ${session.notDescribed ?? ''}` : '';
+      session.described === false ? `not the device this description is for: ${session.notDescribed ?? ''}` :
+      session.progress ?? '';
   document.getElementById('reconnect').hidden = session.mode !== 'online';
   document.body.dataset.connection = connection;
   // Online mode with a lost device is not "ok".
