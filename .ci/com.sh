@@ -79,6 +79,11 @@ runs=(
   "__QVR__ResetCCFMethod --fault response:38=16"
   "Reset_Config_changed_Flag --answer abort"
 )
+# Runs that end in exit code 1 in both programs (a command the device
+# refused); every other run ends in 0.
+declare -A runExit=(
+  ["__QVR__ResetCCFMethod --fault response:38=16"]=1
+)
 # The simulator's start values for the runs, where both programs read them.
 dataSetDir=$WINEPREFIX/drive_c/qvrcom
 mkdir -p "$dataSetDir"
@@ -123,11 +128,15 @@ for pair in x64:x86_64 x86:i686; do
   for run in "${runs[@]}"; do
     read -r -a native <<<"${run//@unlocked/$dataSetDir/unlocked.json} --trace"
     read -r -a windows <<<"${run//@unlocked/$dataSetWindows} --trace"
+    want=${runExit[$run]:-0}
     code=0
+    wcode=0
     "$bdir/qvrdd" run "${native[@]}" >"$bdir/com/expected.json" || code=$?
-    wine "$program" run "${windows[@]}" 2>/dev/null | tr -d '\r' >"$bdir/com/actual.json" || true
-    if ((code != 0)); then
-      fail "qvrdd run $run (exit $code)"
+    wine "$program" run "${windows[@]}" 2>/dev/null | tr -d '\r' >"$bdir/com/actual.json" || wcode=$?
+    if ((code != want)); then
+      fail "qvrdd run $run (exit $code, not $want)"
+    elif ((wcode != want)); then
+      fail "$name run $run (exit $wcode, not $want)"
     elif [[ -s $bdir/com/expected.json ]] && cmp -s "$bdir/com/expected.json" "$bdir/com/actual.json"; then
       echo "identical ($(wc -c <"$bdir/com/expected.json") bytes): run $run"
     else

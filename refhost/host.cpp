@@ -8,14 +8,14 @@ class ItemList final : public host::IDDItemList {
  public:
   explicit ItemList(Host& h) : h_(h) {}
   void Add(const Ptr<host::IDDItem>& item) override {
-    h_.recorder.add("IDDItemList", "Add", {item ? refName(item->ItemRef()) : ""});
+    h_.recorder.add("IDDItemList", "Add", {itemName(item)});
     h_.addItem(item);
   }
   Ptr<host::IDDItem> Item(const Ptr<host::IDDItemRef>& ref) override {
     h_.recorder.add("IDDItemList", "Item", {refName(ref)});
     const std::string name = refName(ref);
     for (const auto& item : h_.items())
-      if (refName(item->ItemRef()) == name && item->ItemRef()->Kind() == ref->Kind()) return item;
+      if (itemName(item) == name && refKind(itemRefOf(item)) == refKind(ref)) return item;
     return nullptr;
   }
 
@@ -117,56 +117,100 @@ class Kernel final : public host::IKernel {
  private:
   Ptr<host::IDDItem> itemFor(const std::string& name, host::ItemKind kind) {
     for (const auto& item : h_.items())
-      if (refName(item->ItemRef()) == name && item->ItemRef()->Kind() == kind) return item;
+      if (itemName(item) == name && refKind(itemRefOf(item)) == kind) return item;
     if (kind == host::ItemKind::Variable)
-      if (auto v = h_.variable(name)) return v->AsItem();
+      if (auto v = h_.variable(name)) return v->asItem();
     return nullptr;
   }
   Host& h_;
 };
 
+// Every object the component asks for is recorded as made.
 class Factory final : public host::IHostObjectFactory {
  public:
   explicit Factory(Host& h) : h_(h), r_(h.recorder) {}
-  Ptr<host::IDDItemRef> NewItemRef() override { return std::make_shared<RefItemRef>(r_); }
-  Ptr<host::IDDVariable> NewVariable() override { return std::make_shared<RefVariable>(h_, r_); }
-  Ptr<host::IDDCommand> NewCommand() override { return std::make_shared<RefCommand>(r_); }
-  Ptr<host::IDDMenu> NewMenu() override { return std::make_shared<RefMenu>(r_); }
-  Ptr<host::IDDMethod> NewMethod() override { return std::make_shared<RefMethod>(r_); }
-  Ptr<host::IDDRefreshRelation> NewRefreshRelation() override { return std::make_shared<RefRefreshRelation>(r_); }
-  Ptr<host::IDDUnitRelation> NewUnitRelation() override { return std::make_shared<RefUnitRelation>(r_); }
-  Ptr<host::IDDItemArray> NewItemArray() override { return std::make_shared<RefItemArray>(r_); }
-  Ptr<host::IDDCollection> NewCollection() override { return std::make_shared<RefCollection>(r_); }
+  Ptr<host::IDDItemRef> NewItemRef() override { return made("NewItemRef", std::make_shared<RefItemRef>(r_)); }
+  Ptr<host::IDDVariable> NewVariable() override { return made("NewVariable", std::make_shared<RefVariable>(h_, r_)); }
+  Ptr<host::IDDCommand> NewCommand() override { return made("NewCommand", std::make_shared<RefCommand>(r_)); }
+  Ptr<host::IDDMenu> NewMenu() override { return made("NewMenu", std::make_shared<RefMenu>(r_)); }
+  Ptr<host::IDDMethod> NewMethod() override { return made("NewMethod", std::make_shared<RefMethod>(r_)); }
+  Ptr<host::IDDRefreshRelation> NewRefreshRelation() override {
+    return made("NewRefreshRelation", std::make_shared<RefRefreshRelation>(r_));
+  }
+  Ptr<host::IDDUnitRelation> NewUnitRelation() override {
+    return made("NewUnitRelation", std::make_shared<RefUnitRelation>(r_));
+  }
+  Ptr<host::IDDItemArray> NewItemArray() override { return made("NewItemArray", std::make_shared<RefItemArray>(r_)); }
+  Ptr<host::IDDCollection> NewCollection() override {
+    return made("NewCollection", std::make_shared<RefCollection>(r_));
+  }
   Ptr<host::IDDVariableType> NewVariableType() override {
-    return std::make_shared<RefVariableType>(r_, "IDDVariableType");
+    return made("NewVariableType", std::make_shared<RefVariableType>(r_, "IDDVariableType"));
   }
-  Ptr<host::IDDEnumEntry> NewEnumEntry() override { return std::make_shared<RefEnumEntry>(r_); }
-  Ptr<host::IDDBitEnumEntry> NewBitEnumEntry() override { return std::make_shared<RefBitEnumEntry>(r_); }
-  Ptr<host::IDDStatusClass> NewStatusClass() override { return std::make_shared<RefStatusClass>(r_); }
-  Ptr<host::IDDOutputClass> NewOutputClass() override { return std::make_shared<RefOutputClass>(r_); }
-  Ptr<host::IDDOutputStatus> NewOutputStatus() override { return std::make_shared<RefOutputStatus>(r_); }
+  Ptr<host::IDDEnumEntry> NewEnumEntry() override { return made("NewEnumEntry", std::make_shared<RefEnumEntry>(r_)); }
+  Ptr<host::IDDBitEnumEntry> NewBitEnumEntry() override {
+    return made("NewBitEnumEntry", std::make_shared<RefBitEnumEntry>(r_));
+  }
+  Ptr<host::IDDStatusClass> NewStatusClass() override {
+    return made("NewStatusClass", std::make_shared<RefStatusClass>(r_));
+  }
+  Ptr<host::IDDOutputClass> NewOutputClass() override {
+    return made("NewOutputClass", std::make_shared<RefOutputClass>(r_));
+  }
+  Ptr<host::IDDOutputStatus> NewOutputStatus() override {
+    return made("NewOutputStatus", std::make_shared<RefOutputStatus>(r_));
+  }
   Ptr<host::IDDReferenceList> NewReferenceList() override {
-    return std::make_shared<RefReferenceList>(r_, "IDDReferenceList");
+    return made("NewReferenceList", std::make_shared<RefReferenceList>(r_, "IDDReferenceList"));
   }
-  Ptr<host::IDDIndexValueList> NewIndexValueList() override { return std::make_shared<RefIndexValueList>(r_); }
-  Ptr<host::IDDArrayElementList> NewArrayElementList() override { return std::make_shared<RefArrayElementList>(r_); }
-  Ptr<host::IDDArrayElement> NewArrayElement() override { return std::make_shared<RefArrayElement>(r_); }
+  Ptr<host::IDDIndexValueList> NewIndexValueList() override {
+    return made("NewIndexValueList", std::make_shared<RefIndexValueList>(r_));
+  }
+  Ptr<host::IDDArrayElementList> NewArrayElementList() override {
+    return made("NewArrayElementList", std::make_shared<RefArrayElementList>(r_));
+  }
+  Ptr<host::IDDArrayElement> NewArrayElement() override {
+    return made("NewArrayElement", std::make_shared<RefArrayElement>(r_));
+  }
   Ptr<host::IDDCollectionMemberList> NewCollectionMemberList() override {
-    return std::make_shared<RefCollectionMemberList>(r_);
+    return made("NewCollectionMemberList", std::make_shared<RefCollectionMemberList>(r_));
   }
-  Ptr<host::IDDCollectionMember> NewCollectionMember() override { return std::make_shared<RefCollectionMember>(r_); }
-  Ptr<host::IDDObjectCollection> NewObjectCollection() override { return std::make_shared<RefObjectCollection>(); }
-  Ptr<host::IDDByteBuffer> NewByteBuffer() override { return std::make_shared<RefByteBuffer>(); }
-  Ptr<host::IDDTransaction> NewTransaction() override { return std::make_shared<RefTransaction>(r_); }
-  Ptr<host::IDDDataItemList> NewDataItemList() override { return std::make_shared<RefDataItemList>(r_); }
-  Ptr<host::IDDDataItem> NewDataItem() override { return std::make_shared<RefDataItem>(r_); }
-  Ptr<host::IDDResponseCodeList> NewResponseCodeList() override { return std::make_shared<RefResponseCodeList>(r_); }
-  Ptr<host::IDDResponseCode> NewResponseCode() override { return std::make_shared<RefResponseCode>(r_); }
-  Ptr<host::IDDRelationItemList> NewRelationItemList() override { return std::make_shared<RefRelationItemList>(r_); }
-  Ptr<host::IDDMenuItemList> NewMenuItemList() override { return std::make_shared<RefMenuItemList>(r_); }
-  Ptr<host::IDDMenuItem> NewMenuItem() override { return std::make_shared<RefMenuItem>(r_); }
+  Ptr<host::IDDCollectionMember> NewCollectionMember() override {
+    return made("NewCollectionMember", std::make_shared<RefCollectionMember>(r_));
+  }
+  Ptr<host::IDDObjectCollection> NewObjectCollection() override {
+    return made("NewObjectCollection", std::make_shared<RefObjectCollection>(r_));
+  }
+  Ptr<host::IDDByteBuffer> NewByteBuffer() override {
+    return made("NewByteBuffer", std::make_shared<RefByteBuffer>(r_));
+  }
+  Ptr<host::IDDTransaction> NewTransaction() override {
+    return made("NewTransaction", std::make_shared<RefTransaction>(r_));
+  }
+  Ptr<host::IDDDataItemList> NewDataItemList() override {
+    return made("NewDataItemList", std::make_shared<RefDataItemList>(r_));
+  }
+  Ptr<host::IDDDataItem> NewDataItem() override { return made("NewDataItem", std::make_shared<RefDataItem>(r_)); }
+  Ptr<host::IDDResponseCodeList> NewResponseCodeList() override {
+    return made("NewResponseCodeList", std::make_shared<RefResponseCodeList>(r_));
+  }
+  Ptr<host::IDDResponseCode> NewResponseCode() override {
+    return made("NewResponseCode", std::make_shared<RefResponseCode>(r_));
+  }
+  Ptr<host::IDDRelationItemList> NewRelationItemList() override {
+    return made("NewRelationItemList", std::make_shared<RefRelationItemList>(r_));
+  }
+  Ptr<host::IDDMenuItemList> NewMenuItemList() override {
+    return made("NewMenuItemList", std::make_shared<RefMenuItemList>(r_));
+  }
+  Ptr<host::IDDMenuItem> NewMenuItem() override { return made("NewMenuItem", std::make_shared<RefMenuItem>(r_)); }
 
  private:
+  template <class T>
+  Ptr<T> made(const char* op, Ptr<T> object) {
+    r_.add("IHostObjectFactory", op);
+    return object;
+  }
   Host& h_;
   Recorder& r_;
 };
@@ -210,15 +254,16 @@ void Host::initAll(host::IDDDataModel& model) {
 void Host::addItem(const Ptr<host::IDDItem>& item) {
   if (!item) throw host::HostError("Items.Add: empty item");
   items_.push_back(item);
-  const std::string name = refName(item->ItemRef());
-  if (auto v = item->AsVariable()) {
+  const std::string name = itemName(item);
+  const ItemViews views = viewsOf(item);
+  if (auto v = views.variable) {
     variables_[name] = std::dynamic_pointer_cast<RefVariable>(v);
     variablesDeclared_ = true;
-  } else if (auto a = item->AsItemArray()) {
+  } else if (auto a = views.array) {
     arrays_[name] = std::dynamic_pointer_cast<RefItemArray>(a);
-  } else if (auto c = item->AsCollection()) {
+  } else if (auto c = views.collection) {
     collections_[name] = std::dynamic_pointer_cast<RefCollection>(c);
-  } else if (auto m = item->AsMethod()) {
+  } else if (auto m = views.method) {
     methods_[name] = std::dynamic_pointer_cast<RefMethod>(m);
   } else if (auto* view = dynamic_cast<RefItem*>(item.get())) {
     generic_[name].push_back(view);
@@ -309,11 +354,11 @@ Ptr<T> typed(const std::map<std::string, std::vector<RefItem*>, std::less<>>& in
              const std::vector<Ptr<host::IDDItem>>& items, const std::string& name, std::weak_ptr<T> RefItem::*view) {
   if (auto it = index.find(name); it != index.end())
     for (auto* ref : it->second)
-      if (refName(ref->ItemRef()) == name)
+      if (refName(ref->ref.lock()) == name)
         if (auto p = (ref->*view).lock()) return p;
   for (const auto& item : items) {
     auto* ref = dynamic_cast<RefItem*>(item.get());
-    if (ref && refName(ref->ItemRef()) == name)
+    if (ref && refName(ref->ref.lock()) == name)
       if (auto p = (ref->*view).lock()) return p;
   }
   return nullptr;

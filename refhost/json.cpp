@@ -265,8 +265,8 @@ void addLanguage(json& out, const std::string& lang) {
 json itemsJson(const Host& host) {
   json items = json::array();
   for (const auto& item : host.items()) {
-    auto ref = item->ItemRef();
-    items.push_back({{"name", refName(ref)}, {"kind", ref ? static_cast<int>(ref->Kind()) : -1}});
+    auto ref = itemRefOf(item);
+    items.push_back({{"name", refName(ref)}, {"kind", ref ? static_cast<int>(refKind(ref)) : -1}});
   }
   auto refs = [](const RefReferenceList& list) {
     json out = json::array();
@@ -304,9 +304,9 @@ json dumpJson(Host& host, host::IDDDataModel& model) {
   auto kernel = host.kernel();
   auto cm = host.componentModel();
   for (const auto& item : host.items()) {
-    auto ref = item->ItemRef();
+    auto ref = itemRefOf(item);
     const std::string name = refName(ref);
-    switch (ref->Kind()) {
+    switch (refKind(ref)) {
       case host::ItemKind::Variable: {
         auto var = host.variable(name);
         json entry = {{"name", name}};
@@ -399,7 +399,7 @@ json dumpJson(Host& host, host::IDDDataModel& model) {
         break;
       }
       default:
-        others.push_back({{"name", name}, {"kind", static_cast<int>(ref->Kind())}});
+        others.push_back({{"name", name}, {"kind", static_cast<int>(refKind(ref))}});
         break;
     }
   }

@@ -154,15 +154,18 @@ class MethodContext final : public host::IDDMethodContext {
     h_.recorder.add(on_, "SendCommand", {c});
     return exchange(c, std::nullopt).result;
   }
-  // The buffer gets the response code, the device status and the
-  // communication status bits.
+  // The buffer (as passed, shown in the record) gets the response code,
+  // the device status and the communication status bits; three zeros when
+  // the exchange was cancelled. The host fills its own buffer directly.
   std::int32_t SendWithStatus(std::int32_t c, const Ptr<host::IDDByteBuffer>& b) override {
-    h_.recorder.add(on_, "SendWithStatus", {c});
+    h_.recorder.add(on_, "SendWithStatus", nlohmann::json::array({c, bufferArg(b)}));
     const Sent sent = exchange(c, std::nullopt);
-    if (b) {
-      b->Size(3);
-      if (auto* bytes = dynamic_cast<RefByteBuffer*>(b.get()); bytes && sent.outcome)
+    if (auto* bytes = dynamic_cast<RefByteBuffer*>(b.get())) {
+      bytes->bytes.assign(3, 0);
+      if (sent.outcome)
         bytes->bytes = {sent.outcome->responseCode, sent.outcome->deviceStatus, sent.outcome->communicationBits};
+    } else if (b) {
+      b->Size(3);  // a buffer the host did not make: only its size can be given
     }
     return sent.result;
   }
@@ -170,7 +173,9 @@ class MethodContext final : public host::IDDMethodContext {
     h_.recorder.add(on_, "DisplayResponseStatus", {c, code});
     prompt(responseStatusText(c, code), std::make_pair(c, code));
   }
-  void SetPromptList(const Ptr<host::IDDObjectCollection>&) override { h_.recorder.add(on_, "SetPromptList"); }
+  void SetPromptList(const Ptr<host::IDDObjectCollection>& list) override {
+    h_.recorder.add(on_, "SetPromptList", nlohmann::json::array({collectionArg(list)}));
+  }
   std::int32_t Acknowledge(const std::string& text, std::int32_t r) override {
     h_.recorder.add(on_, "Acknowledge", {text, r});
     return prompt(text, std::nullopt) == Answer::Ok ? 0 : 1;
@@ -186,12 +191,10 @@ class MethodContext final : public host::IDDMethodContext {
   }
   std::vector<Ptr<host::IDDItemRef>> AbortMethods() override {
     h_.recorder.add(on_, "AbortMethods");
+    // The host names the references itself: no Init of the component's.
     std::vector<Ptr<host::IDDItemRef>> refs;
-    for (const auto& m : self_.abortMethods) {
-      auto r = std::make_shared<RefItemRef>(h_.recorder);
-      r->Init(m, host::ItemKind::Method);
-      refs.push_back(r);
-    }
+    for (const auto& m : self_.abortMethods)
+      refs.push_back(std::make_shared<RefItemRef>(h_.recorder, m, host::ItemKind::Method));
     return refs;
   }
   void SetCommStatusHandling(std::int32_t m, std::int32_t a) override {

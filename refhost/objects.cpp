@@ -25,17 +25,64 @@ std::string refName(const Ptr<host::IDDItemRef>& ref) {
   return ref->Name();
 }
 
+host::ItemKind refKind(const Ptr<host::IDDItemRef>& ref) {
+  if (!ref) return host::ItemKind::Variable;
+  if (auto* r = dynamic_cast<RefItemRef*>(ref.get())) return r->kind();
+  return ref->Kind();
+}
+
 void RefItemRef::Init(const std::string& name, host::ItemKind kind) {
   rec_.add("IDDItemRef", "Init", {name, static_cast<int>(kind)});
   name_ = name;
   kind_ = kind;
 }
+std::string RefItemRef::Name() {
+  rec_.add("IDDItemRef " + name_, "Name");
+  return name_;
+}
+host::ItemKind RefItemRef::Kind() {
+  rec_.add("IDDItemRef " + name_, "Kind");
+  return kind_;
+}
 
-Ptr<host::IDDItemRef> RefItem::ItemRef() { return ref.lock(); }
+std::string RefItem::on() const { return "IDDItem " + refName(ref.lock()); }
+Ptr<host::IDDItemRef> RefItem::ItemRef() {
+  rec_.add(on(), "ItemRef");
+  return ref.lock();
+}
+Ptr<host::IDDVariable> RefItem::AsVariable() {
+  rec_.add(on(), "AsVariable");
+  return variable.lock();
+}
+Ptr<host::IDDMethod> RefItem::AsMethod() {
+  rec_.add(on(), "AsMethod");
+  return method.lock();
+}
+Ptr<host::IDDItemArray> RefItem::AsItemArray() {
+  rec_.add(on(), "AsItemArray");
+  return array.lock();
+}
+Ptr<host::IDDCollection> RefItem::AsCollection() {
+  rec_.add(on(), "AsCollection");
+  return collection.lock();
+}
+
+Ptr<host::IDDItemRef> itemRefOf(const Ptr<host::IDDItem>& item) {
+  if (!item) return nullptr;
+  if (auto* view = dynamic_cast<RefItem*>(item.get())) return view->ref.lock();
+  return item->ItemRef();
+}
+std::string itemName(const Ptr<host::IDDItem>& item) { return refName(itemRefOf(item)); }
+ItemViews viewsOf(const Ptr<host::IDDItem>& item) {
+  if (!item) return {};
+  if (auto* view = dynamic_cast<RefItem*>(item.get()))
+    return {view->variable.lock(), view->method.lock(), view->array.lock(), view->collection.lock()};
+  return {item->AsVariable(), item->AsMethod(), item->AsItemArray(), item->AsCollection()};
+}
 
 void RefReferenceList::Add(const Ptr<host::IDDItemRef>& ref, std::int32_t flag, std::int32_t reserved) {
   rec_.add(on_, "Add", {refName(ref), flag, reserved});
-  entries.push_back({refName(ref), ref ? ref->Kind() : host::ItemKind::Variable, flag, reserved});
+  entries.push_back({refName(ref), refKind(ref), flag, reserved});
 }
 
 void RefClassFlags::Flag(std::int32_t index, bool value) {
@@ -197,7 +244,7 @@ Ptr<host::IDDIndexValueList> RefVariableType::IndexValues() {
 
 // ---- variables ----
 
-RefVariable::RefVariable(Host& h, Recorder& r) : host_(h), rec_(r) {
+RefVariable::RefVariable(Host& h, Recorder& r) : base(r), host_(h), rec_(r) {
   // The host attaches a type object to every variable it creates.
   type = std::make_shared<RefVariableType>(r, "IDDVariableType");
 }
@@ -214,6 +261,9 @@ void RefVariable::ItemRef(const Ptr<host::IDDItemRef>& ref) {
 }
 Ptr<host::IDDItem> RefVariable::AsItem() {
   rec_.add(on(), "AsItem");
+  return asItem();
+}
+Ptr<host::IDDItem> RefVariable::asItem() {
   base.item->variable = shared_from_this();
   return base.item;
 }
@@ -283,7 +333,7 @@ std::int32_t RefArrayElement::Index() {
 void RefArrayElement::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDArrayElement", "ItemRef", {refName(ref)});
   item = refName(ref);
-  kind = ref ? ref->Kind() : host::ItemKind::Variable;
+  kind = refKind(ref);
 }
 void RefArrayElement::Description(const std::string& t) {
   rec_.add("IDDArrayElement", "Description", {t});
@@ -337,7 +387,7 @@ void RefCollectionMember::Name(const std::string& n) {
 void RefCollectionMember::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDCollectionMember", "ItemRef", {refName(ref)});
   item = refName(ref);
-  kind = ref ? ref->Kind() : host::ItemKind::Variable;
+  kind = refKind(ref);
 }
 void RefCollectionMember::Description(const std::string& t) {
   rec_.add("IDDCollectionMember", "Description", {t});
@@ -413,13 +463,13 @@ bool RefMethod::Valid() {
 
 std::optional<RefTarget> targetOf(const Ptr<host::IDDItemRef>& ref) {
   if (!ref) return std::nullopt;
-  return RefTarget{refName(ref), ref->Kind()};
+  return RefTarget{refName(ref), refKind(ref)};
 }
 
 namespace {
 json refArg(const Ptr<host::IDDItemRef>& ref) {
   if (!ref) return nullptr;
-  return json::array({refName(ref), static_cast<int>(ref->Kind())});
+  return json::array({refName(ref), static_cast<int>(refKind(ref))});
 }
 
 // Binds a typed object to its reference and generic view.
@@ -627,6 +677,35 @@ void RefUnitRelation::UnitItems(const Ptr<host::IDDRelationItemList>& list) {
 Ptr<host::IDDRelationItemList> RefUnitRelation::UnitItems() {
   rec_.add(on(), "UnitItems");
   return unitItems;
+}
+
+// ---- objects of method runs ----
+
+std::int32_t RefObjectCollection::Count() {
+  rec_.add("IDDObjectCollection", "Count");
+  return 0;
+}
+
+void RefByteBuffer::Size(std::int32_t size) {
+  rec_.add("IDDByteBuffer", "Size", {size});
+  bytes.assign(static_cast<std::size_t>(size < 0 ? 0 : size), 0);
+}
+std::uint8_t RefByteBuffer::ByteAt(std::int32_t index) {
+  rec_.add("IDDByteBuffer", "ByteAt", {index});
+  return index >= 0 && static_cast<std::size_t>(index) < bytes.size() ? bytes[static_cast<std::size_t>(index)] : 0;
+}
+
+json collectionArg(const Ptr<host::IDDObjectCollection>& list) {
+  if (!list) return nullptr;
+  if (!dynamic_cast<RefObjectCollection*>(list.get())) return "not a host object";
+  return json::array();  // the host's collection holds no elements
+}
+
+json bufferArg(const Ptr<host::IDDByteBuffer>& buffer) {
+  if (!buffer) return nullptr;
+  auto* b = dynamic_cast<RefByteBuffer*>(buffer.get());
+  if (!b) return "not a host object";
+  return b->bytes;
 }
 
 }  // namespace qvr::refhost

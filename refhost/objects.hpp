@@ -21,12 +21,16 @@ class RefMenu;
 class RefRefreshRelation;
 class RefUnitRelation;
 
+// The operations (capitalised) are what the component calls and are
+// recorded; name() and kind() are the host's own look and are not.
 class RefItemRef final : public host::IDDItemRef {
  public:
   explicit RefItemRef(Recorder& r) : rec_(r) {}
+  // A reference the host names itself (no Init is made).
+  RefItemRef(Recorder& r, std::string name, host::ItemKind kind) : rec_(r), name_(std::move(name)), kind_(kind) {}
   void Init(const std::string& name, host::ItemKind kind) override;
-  std::string Name() override { return name_; }
-  host::ItemKind Kind() override { return kind_; }
+  std::string Name() override;
+  host::ItemKind Kind() override;
   const std::string& name() const { return name_; }
   host::ItemKind kind() const { return kind_; }
 
@@ -36,18 +40,22 @@ class RefItemRef final : public host::IDDItemRef {
   host::ItemKind kind_ = host::ItemKind::Variable;
 };
 
-// Name of a reference, or "" for an empty reference.
+// Name of a reference, or "" for an empty reference; its kind (Variable for
+// an empty one). Neither is recorded: the host's own look.
 std::string refName(const Ptr<host::IDDItemRef>& ref);
+host::ItemKind refKind(const Ptr<host::IDDItemRef>& ref);
 
 // The generic view of an item; it points back to its typed object weakly so
-// that the two do not keep each other alive.
+// that the two do not keep each other alive. The operations are recorded;
+// the host itself reads the fields.
 class RefItem final : public host::IDDItem {
  public:
+  explicit RefItem(Recorder& r) : rec_(r) {}
   Ptr<host::IDDItemRef> ItemRef() override;
-  Ptr<host::IDDVariable> AsVariable() override { return variable.lock(); }
-  Ptr<host::IDDMethod> AsMethod() override { return method.lock(); }
-  Ptr<host::IDDItemArray> AsItemArray() override { return array.lock(); }
-  Ptr<host::IDDCollection> AsCollection() override { return collection.lock(); }
+  Ptr<host::IDDVariable> AsVariable() override;
+  Ptr<host::IDDMethod> AsMethod() override;
+  Ptr<host::IDDItemArray> AsItemArray() override;
+  Ptr<host::IDDCollection> AsCollection() override;
 
   std::weak_ptr<host::IDDItemRef> ref;
   std::weak_ptr<host::IDDVariable> variable;
@@ -60,12 +68,29 @@ class RefItem final : public host::IDDItem {
   std::weak_ptr<RefMenu> menu;
   std::weak_ptr<RefRefreshRelation> refresh;
   std::weak_ptr<RefUnitRelation> unit;
+
+ private:
+  std::string on() const;
+  Recorder& rec_;
 };
+
+// The host's own look at an item (nothing recorded): its reference, its
+// name, and its typed views. Items not made by this host are asked.
+Ptr<host::IDDItemRef> itemRefOf(const Ptr<host::IDDItem>& item);
+std::string itemName(const Ptr<host::IDDItem>& item);
+struct ItemViews {
+  Ptr<host::IDDVariable> variable;
+  Ptr<host::IDDMethod> method;
+  Ptr<host::IDDItemArray> array;
+  Ptr<host::IDDCollection> collection;
+};
+ItemViews viewsOf(const Ptr<host::IDDItem>& item);
 
 // Common part of every declarable item: its reference and generic view.
 struct ItemBase {
+  explicit ItemBase(Recorder& r) : item(std::make_shared<RefItem>(r)) {}
   Ptr<host::IDDItemRef> ref;
-  std::shared_ptr<RefItem> item = std::make_shared<RefItem>();
+  std::shared_ptr<RefItem> item;
   std::string name() const { return refName(ref); }
 };
 
@@ -236,6 +261,8 @@ class RefVariable final : public host::IDDVariable, public std::enable_shared_fr
 
   std::string name() const { return base.name(); }
   std::string on() const { return "IDDVariable " + name(); }
+  // The generic view, as AsItem gives it, for the host itself.
+  Ptr<host::IDDItem> asItem();
 
   ItemBase base;
   std::optional<std::string> label, help, constantUnit;
@@ -286,7 +313,7 @@ class RefArrayElementList final : public host::IDDArrayElementList {
 
 class RefItemArray final : public host::IDDItemArray, public std::enable_shared_from_this<RefItemArray> {
  public:
-  explicit RefItemArray(Recorder& r) : rec_(r) {}
+  explicit RefItemArray(Recorder& r) : base(r), rec_(r) {}
   void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
   Ptr<host::IDDItem> AsItem() override;
   void Label(const std::string& text) override;
@@ -328,7 +355,7 @@ class RefCollectionMemberList final : public host::IDDCollectionMemberList {
 
 class RefCollection final : public host::IDDCollection, public std::enable_shared_from_this<RefCollection> {
  public:
-  explicit RefCollection(Recorder& r) : rec_(r) {}
+  explicit RefCollection(Recorder& r) : base(r), rec_(r) {}
   void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
   Ptr<host::IDDItem> AsItem() override;
   void Label(const std::string& text) override;
@@ -436,7 +463,7 @@ class RefResponseCodeList final : public host::IDDResponseCodeList {
 // response-code list is whatever was last put.
 class RefCommand final : public host::IDDCommand, public std::enable_shared_from_this<RefCommand> {
  public:
-  explicit RefCommand(Recorder& r) : transactions(std::make_shared<RefTransactionList>(r)), rec_(r) {}
+  explicit RefCommand(Recorder& r) : base(r), transactions(std::make_shared<RefTransactionList>(r)), rec_(r) {}
   void Number(std::int32_t number) override;
   Ptr<host::IDDTransactionList> Transactions() override;
   Ptr<host::IDDResponseCodeList> ResponseCodes() override;
@@ -481,7 +508,7 @@ class RefMenuItemList final : public host::IDDMenuItemList {
 
 class RefMenu final : public host::IDDMenu, public std::enable_shared_from_this<RefMenu> {
  public:
-  explicit RefMenu(Recorder& r) : rec_(r) {}
+  explicit RefMenu(Recorder& r) : base(r), rec_(r) {}
   Ptr<host::IDDMenuItemList> Items() override;
   void Items(const Ptr<host::IDDMenuItemList>& list) override;
   void Label(const std::string& text) override;
@@ -511,7 +538,7 @@ class RefRelationItemList final : public host::IDDRelationItemList {
 class RefRefreshRelation final : public host::IDDRefreshRelation,
                                  public std::enable_shared_from_this<RefRefreshRelation> {
  public:
-  explicit RefRefreshRelation(Recorder& r) : rec_(r) {}
+  explicit RefRefreshRelation(Recorder& r) : base(r), rec_(r) {}
   void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
   Ptr<host::IDDItem> AsItem() override;
   void RefreshedItems(const Ptr<host::IDDRelationItemList>& list) override;
@@ -528,7 +555,7 @@ class RefRefreshRelation final : public host::IDDRefreshRelation,
 
 class RefUnitRelation final : public host::IDDUnitRelation, public std::enable_shared_from_this<RefUnitRelation> {
  public:
-  explicit RefUnitRelation(Recorder& r) : rec_(r) {}
+  explicit RefUnitRelation(Recorder& r) : base(r), rec_(r) {}
   void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
   Ptr<host::IDDItem> AsItem() override;
   void UnitVariable(const Ptr<host::IDDItemRef>& ref) override;
@@ -558,7 +585,7 @@ class RefMethodClassFlags final : public host::IDDMethodClassFlags {
 
 class RefMethod final : public host::IDDMethod, public std::enable_shared_from_this<RefMethod> {
  public:
-  explicit RefMethod(Recorder& r) : rec_(r) {}
+  explicit RefMethod(Recorder& r) : base(r), rec_(r) {}
   void ItemRef(const Ptr<host::IDDItemRef>& ref) override;
   Ptr<host::IDDItem> AsItem() override;
   void Label(const std::string& text) override;
@@ -577,18 +604,31 @@ class RefMethod final : public host::IDDMethod, public std::enable_shared_from_t
   Recorder& rec_;
 };
 
+// The host's collection object: it holds no elements.
 class RefObjectCollection final : public host::IDDObjectCollection {
  public:
-  std::int32_t Count() override { return 0; }
+  explicit RefObjectCollection(Recorder& r) : rec_(r) {}
+  std::int32_t Count() override;
+
+ private:
+  Recorder& rec_;
 };
 
 class RefByteBuffer final : public host::IDDByteBuffer {
  public:
-  void Size(std::int32_t size) override { bytes.assign(static_cast<std::size_t>(size < 0 ? 0 : size), 0); }
-  std::uint8_t ByteAt(std::int32_t index) override {
-    return index >= 0 && static_cast<std::size_t>(index) < bytes.size() ? bytes[static_cast<std::size_t>(index)] : 0;
-  }
+  explicit RefByteBuffer(Recorder& r) : rec_(r) {}
+  void Size(std::int32_t size) override;
+  std::uint8_t ByteAt(std::int32_t index) override;
   std::vector<std::uint8_t> bytes;
+
+ private:
+  Recorder& rec_;
 };
+
+// How the trace shows an object passed to the host: a collection as the
+// array of its elements, a byte buffer as the array of its bytes, null for
+// none, and an object the host did not make as "not a host object".
+nlohmann::json collectionArg(const Ptr<host::IDDObjectCollection>& list);
+nlohmann::json bufferArg(const Ptr<host::IDDByteBuffer>& buffer);
 
 }  // namespace qvr::refhost

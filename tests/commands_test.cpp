@@ -287,11 +287,12 @@ TEST(CommandDataItems, ItemsAreCreatedAndAddedFromTheLastToTheFirstWithOneAndZer
   }
 }
 
-// The calls on the command's own objects, without item references.
+// The calls on the command's own objects and the making of them, without
+// item references.
 List trail(const CommandHost& c) {
   List out;
   for (const auto& call : c.host.recorder.calls()) {
-    if (call.on == "IDDItemRef") continue;
+    if (call.on.rfind("IDDItemRef", 0) == 0 || call.op == "NewItemRef") continue;
     std::string line = call.on.rfind("IDDCommand", 0) == 0 ? "IDDCommand" : call.on;
     line += "." + call.op;
     if (!call.args.empty()) line += " " + call.args.dump();
@@ -306,14 +307,19 @@ TEST(CommandWriter, WritesACommandWithoutRequestInThePrescribedOrder) {
   List expected = {
       "IDDCommand.Number [38]",
       "IDDCommand.Operation [2]",
+      "IHostObjectFactory.NewTransaction",
       "IDDTransaction.Number [0]",
+      "IHostObjectFactory.NewDataItemList",
       "IDDTransaction.Request [true]",
+      "IHostObjectFactory.NewDataItemList",
       "IDDTransaction.Reply [true]",
+      "IHostObjectFactory.NewDataItem",
       "IDDDataItem.Kind [1]",
       "IDDDataItem.ItemRef [[\"device_status\",0]]",
       "IDDDataItem.Mask [0]",
       "IDDTransaction.Reply",
       "IDDDataItemList.Add [1,0]",
+      "IHostObjectFactory.NewDataItem",
       "IDDDataItem.Kind [1]",
       "IDDDataItem.ItemRef [[\"response_code\",0]]",
       "IDDDataItem.Mask [0]",
@@ -321,12 +327,14 @@ TEST(CommandWriter, WritesACommandWithoutRequestInThePrescribedOrder) {
       "IDDDataItemList.Add [1,0]",
       "IDDCommand.Transactions",
       "IDDTransactionList.Add",
+      "IHostObjectFactory.NewResponseCodeList",
       "IDDCommand.ResponseCodes [true]",
   };
   for (int code : {0, 6, 7, 16}) {
     const auto& [type, text] = kCodeTexts.at(code);
     for (std::string line :
-         {"IDDResponseCode.Code [" + std::to_string(code) + "]", "IDDResponseCode.Type [" + std::to_string(type) + "]",
+         {std::string("IHostObjectFactory.NewResponseCode"), "IDDResponseCode.Code [" + std::to_string(code) + "]",
+          "IDDResponseCode.Type [" + std::to_string(type) + "]",
           "IDDResponseCode.Description " + nlohmann::json::array({text}).dump(),
           std::string("IDDResponseCode.Help [\"\"]"), std::string("IDDCommand.ResponseCodes"),
           std::string("IDDResponseCodeList.Add")})
@@ -336,7 +344,8 @@ TEST(CommandWriter, WritesACommandWithoutRequestInThePrescribedOrder) {
 }
 
 // Request and reply lists: the reply list is set after the last request
-// item, or at once after the request list when the request is empty.
+// item, or as soon as it is made after the request list when the request is
+// empty.
 TEST(CommandWriter, ReplyListIsSetAfterTheLastRequestItem) {
   CommandHost c;
   for (const char* name : {"perform_master_reset", "reset_configuration_change_flag", "write_tag_descriptor_date",
@@ -358,25 +367,32 @@ TEST(CommandWriter, ReplyListIsSetAfterTheLastRequestItem) {
     EXPECT_LT(at("IDDTransaction.Request [true]"), firstItem);
     EXPECT_GT(replySet, lastRequestAdd);
     EXPECT_LT(replySet, firstReplyItem);
+    EXPECT_EQ(calls[replySet - 1], "IHostObjectFactory.NewDataItemList");
     if (lastRequestAdd == 0) {
-      EXPECT_EQ(replySet, at("IDDTransaction.Request [true]") + 1);
+      EXPECT_EQ(replySet, at("IDDTransaction.Request [true]") + 2);
     }
   }
 }
 
 // A reference item: Kind, ItemRef, Mask, then the two qualifiers of an index
-// item; a constant: Kind and Constant only.
+// item; a constant: Kind and Constant only. Each is made just before.
 TEST(CommandWriter, WritesEachDataItemsAttributesInOrder) {
   CommandHost c;
   c.compute("read_index_parameter");
   const List calls = trail(c);
-  const List indexItem = {"IDDDataItem.Kind [1]",       "IDDDataItem.ItemRef [[\"variable_array_index\",0]]",
-                          "IDDDataItem.Mask [0]",       "IDDDataItem.IsInfo [true]",
-                          "IDDDataItem.IsIndex [true]", "IDDTransaction.Request",
+  const List indexItem = {"IHostObjectFactory.NewDataItem",
+                          "IDDDataItem.Kind [1]",
+                          "IDDDataItem.ItemRef [[\"variable_array_index\",0]]",
+                          "IDDDataItem.Mask [0]",
+                          "IDDDataItem.IsInfo [true]",
+                          "IDDDataItem.IsIndex [true]",
+                          "IDDTransaction.Request",
                           "IDDDataItemList.Add [1,0]"};
-  const List constants = {"IDDDataItem.Kind [0]",      "IDDDataItem.Constant [46]", "IDDTransaction.Request",
-                          "IDDDataItemList.Add [1,0]", "IDDDataItem.Kind [0]",      "IDDDataItem.Constant [0]",
-                          "IDDTransaction.Request",    "IDDDataItemList.Add [1,0]"};
+  const List constants = {"IHostObjectFactory.NewDataItem", "IDDDataItem.Kind [0]",
+                          "IDDDataItem.Constant [46]",      "IDDTransaction.Request",
+                          "IDDDataItemList.Add [1,0]",      "IHostObjectFactory.NewDataItem",
+                          "IDDDataItem.Kind [0]",           "IDDDataItem.Constant [0]",
+                          "IDDTransaction.Request",         "IDDDataItemList.Add [1,0]"};
   EXPECT_NE(std::search(calls.begin(), calls.end(), indexItem.begin(), indexItem.end()), calls.end());
   EXPECT_NE(std::search(calls.begin(), calls.end(), constants.begin(), constants.end()), calls.end());
 }

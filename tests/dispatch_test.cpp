@@ -29,12 +29,16 @@ TEST(Declaration, EachDeclarationCreatesBindsAndAddsInThatOrder) {
   // InitVariables needs neither list.
   model->InitVariables(h.componentModel(), nullptr, nullptr);
   const auto& calls = h.recorder.calls();
-  ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ(calls[0].op, "Init");
-  EXPECT_EQ(calls[0].args, nlohmann::json({"__QVR__DynAvailTime", 0}));
-  EXPECT_EQ(calls[1].op, "ItemRef");
-  EXPECT_EQ(calls[2].op, "AsItem");
-  EXPECT_EQ(calls[3].op, "Items");
+  ASSERT_GE(calls.size(), 7u);
+  EXPECT_EQ(calls[0].op, "NewVariable");
+  EXPECT_EQ(calls[1].op, "NewItemRef");
+  EXPECT_EQ(calls[2].op, "Init");
+  EXPECT_EQ(calls[2].args, nlohmann::json({"__QVR__DynAvailTime", 0}));
+  EXPECT_EQ(calls[3].op, "ItemRef");
+  EXPECT_EQ(calls[4].op, "AsItem");
+  EXPECT_EQ(calls[5].op, "Items");
+  EXPECT_EQ(calls[6].op, "Add");
+  EXPECT_EQ(calls[6].args, nlohmann::json::array({"__QVR__DynAvailTime"}));
   EXPECT_EQ(h.items().size(), 318u);
   EXPECT_TRUE(h.commandList->entries.empty());
   EXPECT_TRUE(h.relationList->entries.empty());

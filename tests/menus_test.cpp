@@ -297,8 +297,9 @@ TEST(Menus, EveryMenuComputesAndOnlyThePrintMenusGoWithoutLabel) {
   for (const auto& [name, label] : labels) EXPECT_EQ(compute(c, name).menu->label, label) << name;
 }
 
-// Label, a new list, then per entry: the condition's read, the reference,
-// ItemRef, the qualifier and the append through the menu's Items.
+// Label, a new list (made, then put), then per entry: the condition's read,
+// the menu item and its reference made, ItemRef, the qualifier and the
+// append through the menu's Items.
 TEST(Menus, HostCallsOfOneEntryInOrder) {
   Component c;
   c.set("parOperationCode", I(58214));
@@ -308,9 +309,13 @@ TEST(Menus, HostCallsOfOneEntryInOrder) {
     if (call.on.rfind("IDDVariable", 0) != 0) calls.push_back(call.on + "." + call.op + call.args.dump());
   const std::vector<std::string> firstEntry = {
       R"(IDDMenu menu_Lock.Label["|en|UN-/LOCKING|de|ENT/VERRIEGELUNG|fr|VER/DEVEROUIL.|it|BLOCCO/SBLOCCO"])",
+      R"(IHostObjectFactory.NewMenuItemList[])",
       R"(IDDMenu menu_Lock.Items[true])",
+      R"(IHostObjectFactory.NewItemRef[])",
       R"(IDDItemRef.Init["parOperationCode",0])",
       R"(IKernel.GetVariable["parOperationCode"])",
+      R"(IHostObjectFactory.NewMenuItem[])",
+      R"(IHostObjectFactory.NewItemRef[])",
       R"(IDDItemRef.Init["parOperationCode",0])",
       R"(IDDMenuItem.ItemRef[["parOperationCode",0]])",
       R"(IDDMenuItem.Qualifier[1,true])",
@@ -319,7 +324,7 @@ TEST(Menus, HostCallsOfOneEntryInOrder) {
   };
   ASSERT_GE(calls.size(), firstEntry.size());
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + firstEntry.size()), firstEntry);
-  EXPECT_EQ(calls.size(), 2 * firstEntry.size() - 2);
+  EXPECT_EQ(calls.size(), 2 * firstEntry.size() - 3);  // the second entry: the same but for the first three
 }
 
 TEST(Menus, DeviceIdentifierResolvesThroughTheItemArray) {

@@ -1,15 +1,17 @@
 // The reference host's method context: what an execution sees of its own
 // assignments and of the host's values, which failed exchanges abort it
-// under which handling, the prompt script and the abort-at counter, and
-// the record of a run.
+// under which handling, the prompt script and the abort-at counter, the
+// record of a run and its trace (every host call the component made).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "refhost/host.hpp"
+#include "session/run.hpp"
 #include "support/fixture.hpp"
 
 namespace {
@@ -139,7 +141,7 @@ TEST(MethodContext, SendsReportTheirResultAndSendCommandLeavesTheTransactionToTh
 
   device.outcome = answered(6, 6);
   device.outcome.deviceStatus = 0x40;
-  auto buffer = std::make_shared<refhost::RefByteBuffer>();
+  auto buffer = std::make_shared<refhost::RefByteBuffer>(h.recorder);
   x->SendWithStatus(38, buffer);
   EXPECT_EQ(buffer->bytes, (std::vector<std::uint8_t>{6, 0x40, 0}));
 }
@@ -339,6 +341,104 @@ TEST(MethodContext, DisplayResponseStatusShowsTheCommandsTextForTheCode) {
   EXPECT_EQ(known.text, "Access restricted");
   EXPECT_EQ(known.responseStatus, std::make_pair(38, 16));
   EXPECT_EQ(std::get<refhost::PromptEvent>(c.host.methods.events[1]).text, "response code 77 of command 38");
+}
+
+// ---- the trace of a run ----
+
+// A run's trace as "<on>.<op> <args>" lines.
+std::vector<std::string> traceLines(const nlohmann::json& run) {
+  std::vector<std::string> out;
+  for (const auto& call : run.at("trace"))
+    out.push_back(call["on"].get<std::string>() + "." + call["op"].get<std::string>() + " " + call["args"].dump());
+  return out;
+}
+
+// Every host call the component makes in a run, the objects it made and
+// passed included (a buffer shown with the bytes it held when passed, the
+// prompt list with its elements); the host's filling of the buffer is not a
+// call.
+TEST(RunTrace, HoldsEveryHostCallWithTheObjectsPassed) {
+  const std::string ccf = "IDDMethodContext __QVR__ResetCCFMethod.";
+  const std::vector<std::string> ccfStart = {
+      "IHostObjectFactory.NewByteBuffer []",
+      "IDDByteBuffer.Size [3]",
+      R"(IComponentModel.GetMethodContext ["__QVR__ResetCCFMethod"])",
+      ccf + "SetNoDeviceHandling [0]",
+      ccf + "SetResponseCodeHandling [0]",
+      ccf + "SetDeviceStatusHandling [255,0]",
+      ccf + "SetExtendedStatusHandling [255,0]",
+      ccf + "SendWithStatus [38,[0,0,0]]",
+      ccf + "IsAborted []",
+      "IDDByteBuffer.ByteAt [0]",
+  };
+  auto with = [](std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  };
+  const std::string flag = "IDDMethodContext Reset_Config_changed_Flag.";
+  struct Case {
+    const char* method;
+    std::optional<Outcome> device;  // none: no device attached
+    std::vector<refhost::Answer> answers;
+    std::vector<std::string> trace;
+  };
+  const Case cases[] = {
+      {"__QVR__ResetCCFMethod", std::nullopt, {}, ccfStart},
+      // The device refuses: the code read from the buffer is shown.
+      {"__QVR__ResetCCFMethod",
+       answered(16, 4),
+       {},
+       with(ccfStart, {ccf + "DisplayResponseStatus [38,16]", ccf + "IsAborted []"})},
+      {"Reset_Config_changed_Flag",
+       std::nullopt,
+       {refhost::Answer::Abort},
+       {"IHostObjectFactory.NewObjectCollection []",
+        R"(IComponentModel.GetMethodContext ["Reset_Config_changed_Flag"])", flag + "SetPromptList [[]]",
+        flag + R"(Acknowledge ["Do you want to reset the 'Config Changed Flag' ?",0])", flag + "IsAborted []",
+        flag + "AbortMethods []"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.method);
+    qvr::testing::Component c;
+    FakeDevice device;
+    if (k.device) {
+      device.outcome = *k.device;
+      device.attachTo(c.host);
+    }
+    qvr::session::RunOptions options;
+    options.answers = k.answers;
+    options.trace = true;
+    const nlohmann::json run = qvr::session::runMethod(c.host, c.model(), k.method, options);
+    EXPECT_FALSE(run.contains("error")) << run.dump();
+    EXPECT_EQ(traceLines(run), k.trace);
+  }
+}
+
+// An aborted execution's abort method: the component asks for the list,
+// reads each reference's name and runs that method; the references are the
+// host's own, named without any call.
+TEST(RunTrace, AnAbortMethodIsReachedThroughTheNameTheComponentReads) {
+  qvr::testing::Component c;
+  qvr::session::RunOptions options;
+  options.abortAt = 5;
+  options.trace = true;
+  const nlohmann::json run = qvr::session::runMethod(c.host, c.model(), "ReadTableFromDevice_StdLin", options);
+  ASSERT_EQ(run["abortMethods"], nlohmann::json::array({"abort_ReadTableFromDevice_StdLin"})) << run.dump();
+  const auto lines = traceLines(run);
+  const auto asked =
+      std::find(lines.begin(), lines.end(), "IDDMethodContext ReadTableFromDevice_StdLin.AbortMethods []");
+  ASSERT_GE(std::distance(asked, lines.end()), std::ptrdiff_t{3}) << run["trace"].dump();
+  EXPECT_EQ(std::vector<std::string>(asked, asked + 3),
+            (std::vector<std::string>{"IDDMethodContext ReadTableFromDevice_StdLin.AbortMethods []",
+                                      "IDDItemRef abort_ReadTableFromDevice_StdLin.Name []",
+                                      R"(IComponentModel.GetMethodContext ["abort_ReadTableFromDevice_StdLin"])"}));
+  // Every reference named in the trace is one the component made.
+  std::size_t made = 0, named = 0;
+  for (const auto& line : lines) {
+    made += line.rfind("IHostObjectFactory.NewItemRef ", 0) == 0;
+    named += line.rfind("IDDItemRef.Init ", 0) == 0;
+  }
+  EXPECT_EQ(named, made);
 }
 
 }  // namespace

@@ -533,7 +533,7 @@ class FailingKernel final : public host::IKernel {
  public:
   explicit FailingKernel(host::KernelPtr real) : real_(std::move(real)) {}
   Ptr<host::IDDVariable> GetVariable(const Ptr<host::IDDItemRef>& ref) override {
-    throw com::ComError(kKernelFailure, "no value for " + ref->Name());
+    throw com::ComError(kKernelFailure, "no value for " + refhost::refName(ref));
   }
   Ptr<host::IDDItemArray> GetItemArray(const Ptr<host::IDDItemRef>& ref) override { return real_->GetItemArray(ref); }
   Ptr<host::IDDCollection> GetCollection(const Ptr<host::IDDItemRef>& ref) override {
@@ -573,11 +573,11 @@ void checkDataModel(::IDDDataModel* model, Results& r) {
   // Every declared item went through our COM classes and keeps its name.
   {
     bool named = !bare.items().empty();
-    for (const auto& item : bare.items()) named = named && item && !refhost::refName(item->ItemRef()).empty();
+    for (const auto& item : bare.items()) named = named && item && !refhost::itemName(item).empty();
     r.check(named, "declared items are named host objects");
   }
 
-  const std::string firstVariable = bare.items().empty() ? "" : refhost::refName(bare.items().front()->ItemRef());
+  const std::string firstVariable = bare.items().empty() ? "" : refhost::itemName(bare.items().front());
   auto kernel = serve(bare.kernel());
   auto componentModel = serve(bare.componentModel());
 
@@ -667,7 +667,7 @@ void checkDataModel(::IDDDataModel* model, Results& r) {
     std::string failedOn, text;
     HRESULT failure = S_OK;
     for (const auto& item : bare.items()) {
-      const std::string name = refhost::refName(item->ItemRef());
+      const std::string name = refhost::itemName(item);
       auto var = std::make_shared<refhost::RefVariable>(bare, bare.recorder);
       auto obj = serve(Ptr<host::IDDVariable>(var));
       ::IDDVariable* passed = obj.copy();
@@ -802,7 +802,7 @@ void checkItemKinds(::IDDDataModel* model, Results& r) {
   if (!r.check(error.empty(), "every Init operation through COM", error)) return;
   auto first = [&](host::ItemKind kind) {
     for (const auto& item : host.items())
-      if (item->ItemRef()->Kind() == kind) return refhost::refName(item->ItemRef());
+      if (refhost::refKind(refhost::itemRefOf(item)) == kind) return refhost::itemName(item);
     return std::string();
   };
   using Model = host::IDDDataModel;

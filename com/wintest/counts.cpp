@@ -66,7 +66,7 @@ class NestingKernel final : public host::IKernel {
 std::vector<std::string> namesOf(const refhost::Host& host, host::ItemKind kind) {
   std::vector<std::string> names;
   for (const auto& item : host.items())
-    if (item->ItemRef()->Kind() == kind) names.push_back(refhost::refName(item->ItemRef()));
+    if (refhost::refKind(refhost::itemRefOf(item)) == kind) names.push_back(refhost::itemName(item));
   return names;
 }
 

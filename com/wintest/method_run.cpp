@@ -9,6 +9,7 @@
 #include "com/wintest/server_in_use.hpp"
 #include "hart/transport.hpp"
 #include "session/exchange.hpp"
+#include "session/report.hpp"
 #include "session/run.hpp"
 #include "simulator/simulator.hpp"
 
@@ -57,7 +58,11 @@ int run(const Files& files, const MethodRunOptions& o) {
   const nlohmann::json out = methodResult(server, o);
   const std::string text = out.dump(2) + "\n";
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return out.contains("error") ? kHostFailure : 0;
+  // As qvrdd: an exchange with the device that failed or was refused is a
+  // failure of the run too.
+  const std::string failed = o.device == "sim" ? session::failedExchange(out) : "";
+  if (!failed.empty()) std::fprintf(stderr, "qvr_com_wintest: %s\n", failed.c_str());
+  return out.contains("error") || !failed.empty() ? kHostFailure : 0;
 }
 
 }  // namespace
