@@ -16,14 +16,7 @@ namespace {
 // The unique address the host's values give, as text ("" before command 0).
 std::string addressOf(const refhost::Host& host) {
   try {
-    const auto address = codec::uniqueAddressOf(host);
-    std::string out;
-    char two[3];
-    for (auto byte : address) {
-      std::snprintf(two, sizeof two, "%02X", static_cast<unsigned>(byte));
-      out += two;
-    }
-    return out;
+    return hexBytes(codec::uniqueAddressOf(host));
   } catch (const std::exception&) {
     return "";
   }

@@ -20,7 +20,9 @@ std::int64_t bigEndian(std::span<const std::uint8_t> bytes) {
   return value;
 }
 
-std::string hex(std::span<const std::uint8_t> bytes) {
+}  // namespace
+
+std::string hexBytes(std::span<const std::uint8_t> bytes) {
   std::string out;
   char two[3];
   for (auto b : bytes) {
@@ -29,8 +31,6 @@ std::string hex(std::span<const std::uint8_t> bytes) {
   }
   return out;
 }
-
-}  // namespace
 
 std::optional<DeviceIdentity> identityOf(std::span<const std::uint8_t> replyData) {
   if (replyData.size() < kStatusBytes + kHart5Bytes) return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<DeviceIdentity> identityOf(std::span<const std::uint8_t> replyData
   // The long address: the device type bytes (the manufacturer's six low bits
   // first before HART 7) and the device id, master and burst bits clear.
   std::uint8_t address[5] = {static_cast<std::uint8_t>(d[1] & hart::kPollingAddressMask), d[2], d[9], d[10], d[11]};
-  id.uniqueAddress = hex(address);
+  id.uniqueAddress = hexBytes(address);
   return id;
 }
 

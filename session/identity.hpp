@@ -37,6 +37,9 @@ std::string notDescribed(const DeviceIdentity& device, const Identity& descripti
 
 nlohmann::json identityJson(const DeviceIdentity& identity);
 
+// Bytes as upper-case hex, two digits each ("1A0F12D687").
+std::string hexBytes(std::span<const std::uint8_t> bytes);
+
 // The commands every HART device understands the same way; only these go
 // to a device the component does not describe.
 bool isUniversalCommand(std::uint8_t command);
