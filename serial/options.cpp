@@ -68,19 +68,19 @@ std::chrono::microseconds SerialOptions::replyTimeout() const {
   return characters(primaryMaster ? kPrimaryQuietCharacters : kSecondaryQuietCharacters);
 }
 
-bool isSerialSpec(std::string_view spec) { return spec.starts_with(kSpecPrefix); }
+bool isSerialDevice(std::string_view device) { return device.starts_with(kSerialPrefix); }
 
-SerialOptions parseSpec(std::string_view spec) {
-  if (!isSerialSpec(spec))
-    throw std::invalid_argument("not a serial line: '" + std::string(spec) + "' (expected serial:PATH[?options])");
-  spec.remove_prefix(kSpecPrefix.size());
+SerialOptions parseSerialDevice(std::string_view device) {
+  if (!isSerialDevice(device))
+    throw std::invalid_argument("not a serial line: '" + std::string(device) + "' (expected serial:PATH[?options])");
+  device.remove_prefix(kSerialPrefix.size());
   SerialOptions o;
-  const auto query = spec.find('?');
-  o.path = std::string(spec.substr(0, query));
+  const auto query = device.find('?');
+  o.path = std::string(device.substr(0, query));
   if (o.path.empty())
     throw std::invalid_argument("serial line without a port: expected serial:PATH, e.g. serial:/dev/ttyUSB0");
   if (query == std::string_view::npos) return o;
-  std::string_view rest = spec.substr(query + 1);
+  std::string_view rest = device.substr(query + 1);
   while (!rest.empty()) {
     const auto amp = rest.find('&');
     const std::string_view item = rest.substr(0, amp);

@@ -65,10 +65,10 @@ struct SerialOptions {
   std::chrono::microseconds replyTimeout() const;
 };
 
-inline constexpr std::string_view kSpecPrefix = "serial:";
-bool isSerialSpec(std::string_view spec);
+inline constexpr std::string_view kSerialPrefix = "serial:";
+bool isSerialDevice(std::string_view device);
 
 // Throws std::invalid_argument naming the option or value that is wrong.
-SerialOptions parseSpec(std::string_view spec);
+SerialOptions parseSerialDevice(std::string_view device);
 
 }  // namespace qvr::serial

@@ -153,8 +153,8 @@ std::optional<hart::Bytes> SerialTransport::exchange(std::span<const std::uint8_
   }
 }
 
-std::unique_ptr<SerialTransport> open(const std::string& spec) {
-  return std::make_unique<SerialTransport>(parseSpec(spec));
+std::unique_ptr<SerialTransport> open(const std::string& device) {
+  return std::make_unique<SerialTransport>(parseSerialDevice(device));
 }
 
 }  // namespace qvr::serial

@@ -2,9 +2,9 @@
 // preambles and finds the reply among whatever else is on the line.
 //
 // The frame is sent as the host built it (address, master bit, check
-// byte). Before it go 5 preambles (or the spec's count) until a reply to
+// byte). Before it go 5 preambles (or the count the device string gives) until a reply to
 // command 0 or 11 told how many the device wants; then that many, never
-// fewer than the spec's count.
+// fewer than the count the device string gives.
 //
 // The reply is the first good frame on the line that answers this request:
 // a reply (not a burst frame, not a request of another master, not the
@@ -46,7 +46,7 @@ class SerialTransport final : public hart::Transport {
   explicit SerialTransport(SerialOptions options);
 
   std::optional<hart::Bytes> exchange(std::span<const std::uint8_t> request) override;
-  // The spec's polling address and master, for the host's frames.
+  // The polling address and master the device string gives, for the host's frames.
   std::uint8_t pollingAddress() const override { return options_.pollingAddress; }
   bool primaryMaster() const override { return options_.primaryMaster; }
 
@@ -69,8 +69,8 @@ class SerialTransport final : public hart::Transport {
   std::vector<std::uint8_t> errors_;
 };
 
-// Opens the line a `serial:PATH[?options]` spec names (throws
-// std::invalid_argument for the spec, PortError for the port).
-std::unique_ptr<SerialTransport> open(const std::string& spec);
+// Opens the line a `serial:PATH[?options]` device string names (throws
+// std::invalid_argument for the device string, PortError for the port).
+std::unique_ptr<SerialTransport> open(const std::string& device);
 
 }  // namespace qvr::serial

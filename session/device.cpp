@@ -50,16 +50,16 @@ Device::Device(const DeviceOptions& o) : force_(o.force) {
   if (!o.dataSet.empty() || !o.faults.empty())
     throw std::invalid_argument("--data-set and --fault are for the simulator (--device sim)");
   if (o.device == "none") return;
-  if (serial::isSerialSpec(o.device)) {
-    const serial::SerialOptions line = serial::parseSpec(o.device);
-    const bool retriesInSpec = o.device.find("retries=") != std::string::npos;
+  if (serial::isSerialDevice(o.device)) {
+    const serial::SerialOptions line = serial::parseSerialDevice(o.device);
+    const bool retriesGiven = o.device.find("retries=") != std::string::npos;
     link_ = std::make_unique<Link>(
         [line, this]() -> std::unique_ptr<hart::Transport> {
           auto port = std::make_unique<serial::SerialTransport>(line);
           note_ = port->note();
           return port;
         },
-        retriesInSpec ? line.retries : o.retries);
+        retriesGiven ? line.retries : o.retries);
     return;
   }
   hartip::ClientOptions client;

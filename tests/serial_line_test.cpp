@@ -1,4 +1,4 @@
-// The serial HART line on pty pairs: the spec, the frame finder, the
+// The serial HART line on pty pairs: the device string, the frame finder, the
 // master's transport against a scripted device (what a reply must be to be
 // taken), the port's failures, and the simulator served by `qvrdd serve
 // --pty` reached through the transport and the session's link.
@@ -54,10 +54,10 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 }
 Bytes preambles(std::size_t n) { return Bytes(n, 0xFF); }
 
-// ---- the spec ----
+// ---- the device string ----
 
-TEST(SerialSpec, OptionsAndTheirDefaults) {
-  const auto plain = serial::parseSpec("serial:/dev/ttyUSB0");
+TEST(SerialDeviceString, OptionsAndTheirDefaults) {
+  const auto plain = serial::parseSerialDevice("serial:/dev/ttyUSB0");
   EXPECT_EQ(plain.path, "/dev/ttyUSB0");
   EXPECT_EQ(plain.pollingAddress, 0);
   EXPECT_TRUE(plain.primaryMaster);
@@ -68,9 +68,9 @@ TEST(SerialSpec, OptionsAndTheirDefaults) {
   // The link quiet time of each master: 33 and 41 characters of 11 bits at 1200 baud.
   const auto ms = [](std::chrono::microseconds t) { return static_cast<double>(t.count()) / 1000.0; };
   EXPECT_NEAR(ms(plain.replyTimeout()), 302.5, 0.1);
-  EXPECT_NEAR(ms(serial::parseSpec("serial:/dev/x?master=secondary").replyTimeout()), 375.8, 0.1);
+  EXPECT_NEAR(ms(serial::parseSerialDevice("serial:/dev/x?master=secondary").replyTimeout()), 375.8, 0.1);
 
-  const auto all = serial::parseSpec(
+  const auto all = serial::parseSerialDevice(
       "serial:/dev/ttyACM0?address=63&master=secondary&preambles=20&rts=keyed&timeout=500&retries=0&echo=on"
       "&turnaround=4");
   EXPECT_EQ(all.path, "/dev/ttyACM0");
@@ -82,10 +82,10 @@ TEST(SerialSpec, OptionsAndTheirDefaults) {
   EXPECT_EQ(all.retries, 0);
   EXPECT_TRUE(all.echo);
   EXPECT_EQ(all.turnaround, 4ms);
-  EXPECT_EQ(serial::parseSpec("serial:/dev/ttyS0?rts=inverted").rts, serial::Rts::Inverted);
+  EXPECT_EQ(serial::parseSerialDevice("serial:/dev/ttyS0?rts=inverted").rts, serial::Rts::Inverted);
 }
 
-TEST(SerialSpec, AWrongOptionOrValueIsNamed) {
+TEST(SerialDeviceString, AWrongOptionOrValueIsNamed) {
   const std::pair<const char*, const char*> cases[] = {
       {"serial:/dev/x?address=64", "address=64"},
       {"serial:/dev/x?address=-1", "address=-1"},
@@ -102,12 +102,12 @@ TEST(SerialSpec, AWrongOptionOrValueIsNamed) {
       {"serial:", "port"},
       {"hart-ip://localhost", "serial:PATH"},
   };
-  for (const auto& [spec, named] : cases) {
+  for (const auto& [device, named] : cases) {
     try {
-      serial::parseSpec(spec);
-      ADD_FAILURE() << spec << " was taken";
+      serial::parseSerialDevice(device);
+      ADD_FAILURE() << device << " was taken";
     } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << spec << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << device << ": " << e.what();
     }
   }
 }
@@ -300,7 +300,7 @@ TEST(SerialTransport, TakesOnlyTheReplyToItsRequest) {
          return concat({wire, preambles(5), reply});
        },
        0ms, true},
-      {"an echo the spec did not announce", "",
+      {"an echo the device string did not announce", "",
        [&](const Bytes& wire) {
          return concat({wire, preambles(5), reply});
        },
@@ -368,12 +368,12 @@ TEST(SerialTransport, TakesOnlyTheReplyToItsRequest) {
 }
 
 // The preambles go out as the device asked in its command 0 reply, never
-// fewer than the spec's count; the frame goes as the host built it.
+// fewer than the device string's count; the frame goes as the host built it.
 TEST(SerialTransport, SendsThePreamblesTheDeviceAsksFor) {
-  for (const auto& [spec, asked, expected] : {std::tuple{"", 12, 12}, std::tuple{"?preambles=8", 6, 8}}) {
+  for (const auto& [given, asked, expected] : {std::tuple{"", 12, 12}, std::tuple{"?preambles=8", 6, 8}}) {
     PtyPair pty;
     auto transport =
-        serial::open("serial:" + pty.path() + spec + (std::string(spec).empty() ? "?" : "&") + "timeout=150");
+        serial::open("serial:" + pty.path() + given + (std::string(given).empty() ? "?" : "&") + "timeout=150");
     std::size_t firstPreambles = 0, secondPreambles = 0;
     Bytes secondFrame;
     std::thread device([&] {
@@ -390,8 +390,8 @@ TEST(SerialTransport, SendsThePreamblesTheDeviceAsksFor) {
     ASSERT_TRUE(transport->exchange(kRequest));
     ASSERT_TRUE(transport->exchange(kRequest));
     device.join();
-    EXPECT_EQ(firstPreambles, std::string(spec).empty() ? 5u : 8u) << spec;
-    EXPECT_EQ(secondPreambles, std::size_t(expected)) << spec;
+    EXPECT_EQ(firstPreambles, std::string(given).empty() ? 5u : 8u) << given;
+    EXPECT_EQ(secondPreambles, std::size_t(expected)) << given;
     EXPECT_EQ(secondFrame, kRequest);
     EXPECT_EQ(transport->preambles(), unsigned(expected));
   }
