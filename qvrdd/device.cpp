@@ -135,12 +135,11 @@ json withDependencies(json out, const std::vector<session::VariableTransfer>& re
 
 // Why the variable cannot take the value now, or nothing.
 std::optional<std::string> refusedByHost(refhost::Host& host, const std::string& variable, const host::Value& value) {
-  auto var = session::computedVariable(host, variable);
-  if (!var->handling[0].value_or(true))
-    return variable + " is read-only now: its handling has no WRITE (access code or operation mode)";
-  const session::Checked checked = session::checkValue(*var, session::rawJson(value));
-  if (!checked.value) return variable + " cannot take " + codec::shownValue(value) + ": " + checked.reason;
-  return std::nullopt;
+  const session::Checked checked =
+      session::checkWrite(*session::computedVariable(host, variable), session::rawJson(value));
+  if (checked.value) return std::nullopt;
+  if (!session::writableNow(*host.variable(variable))) return checked.reason;
+  return variable + " cannot take " + codec::shownValue(value) + ": " + checked.reason;
 }
 
 }  // namespace
@@ -179,6 +178,11 @@ json writeVariable(refhost::Host& host, hart::Transport& transport, const std::s
     out["value"] = deviceValue(host, variable, showCodes);
     return withDependencies(out, reads, showCodes);
   }
+  return withDependencies(writeChecked(host, transport, variable, value, showCodes), reads, showCodes);
+}
+
+json writeChecked(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                  const host::Value& value, bool showCodes) {
   host.setValue(variable, value);
   const session::VariableTransfer t = session::writeVariable(host, transport, variable);
   json out = transferJson(t, showCodes);
@@ -188,7 +192,7 @@ json writeVariable(refhost::Host& host, hart::Transport& transport, const std::s
   out["variable"] = variable;
   out["written"] = t.succeeded();
   out["value"] = deviceValue(host, variable, showCodes);
-  return withDependencies(out, reads, showCodes);
+  return out;
 }
 
 bool anyFailed(const json& results) {

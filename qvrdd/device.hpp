@@ -48,6 +48,12 @@ nlohmann::json readVariable(refhost::Host& host, hart::Transport& transport, con
 nlohmann::json writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable,
                              const host::Value& value, bool showCodes, std::set<std::string>& tried);
 
+// The write alone, for a host that has read the dependencies and checked
+// the value itself (the page, whose checks also know the menu's
+// read-only entries).
+nlohmann::json writeChecked(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                            const host::Value& value, bool showCodes);
+
 // The JSON of read, write or send (one result or several) tells of an
 // exchange that failed or was refused, or of a value that was not sent.
 bool anyFailed(const nlohmann::json& results);

@@ -32,7 +32,6 @@ constexpr const char* kAbortProcess = "__QVR__abort_process";
 constexpr const char* kAccessCode = "parOperationCode";
 constexpr std::size_t kHostSideClass = 12;
 constexpr std::int32_t kReadOnlyQualifier = 1;
-constexpr std::size_t kWriteFlag = 0;
 
 constexpr const char* kInitUpload = "__QVR__init_upload";
 constexpr const char* kPreUpload = "__QVR__pre_upload";
@@ -336,6 +335,10 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
     if (r["aborted"] || r.contains("error"))
       throw TransferError(r.contains("error") ? std::string(name) + ": " + r["error"].get<std::string>()
                                               : abortReason(r));
+    // A hook whose exchange failed without aborting (its handling lets "no
+    // device" pass) did not read what the data set needs.
+    if (const std::string failed = failedExchange(r); !failed.empty())
+      throw TransferError(std::string(name) + ": " + failed);
   };
   run(kInitUpload);
   const auto entries = uploadEntries(host, settings.uploadMenu);
@@ -461,6 +464,8 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
       report["stopped"] = std::string(name) + ": " + r["error"].get<std::string>();
     else if (r["aborted"])
       report["stopped"] = abortReason(r);
+    else if (const std::string failed = failedExchange(r); !failed.empty())
+      report["stopped"] = std::string(name) + ": " + failed;  // what it did is not confirmed
     return !report.contains("stopped");
   };
   auto verdict = [&] {
@@ -494,7 +499,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
     auto var = computedVariable(host, name);
     // A variable whose handling the component leaves to the host is
     // readable and writable.
-    if (!var || hostSide(*var) || !var->handling[kWriteFlag].value_or(true)) continue;
+    if (!var || hostSide(*var) || !writableNow(*var)) continue;
     if (parameterIndex(host, name) || carrier(host, name, true)) writable.push_back(name);
   }
   std::set<std::string> asked;
@@ -549,7 +554,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
     reachable = settings.reconnect && settings.reconnect();
   bool restored = false;
   if (reachable) {
-    restored = runHook(kPostDownload) && failedExchange(report["hooks"].back()).empty();
+    restored = runHook(kPostDownload);
     report.erase("stopped");
   }
   report["stopped"] = stopped;

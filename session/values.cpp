@@ -18,6 +18,7 @@ constexpr std::int32_t kFloat = 0, kInteger = 2, kUnsigned = 3, kEnumerated = 4,
                        kText = 8, kDate = 11;
 // Wider fields than these make no sense for a value on a screen.
 constexpr int kMaxWidth = 40, kMaxPrecision = 17;
+constexpr std::size_t kWriteFlag = 0;  // the handling flags: 0 write, 1 read
 
 struct TypeName {
   std::int32_t code;
@@ -178,6 +179,13 @@ std::string displayText(const refhost::RefVariable& var, const host::Value& valu
   // The format's field width pads for fixed-width screens; a page aligns itself.
   text.erase(0, text.find_first_not_of(' '));
   return text;
+}
+
+bool writableNow(const refhost::RefVariable& var) { return var.handling[kWriteFlag].value_or(true); }
+
+Checked checkWrite(const refhost::RefVariable& var, const json& entered) {
+  if (!writableNow(var)) return {std::nullopt, var.name() + " is read-only: " + kNotWritableNow};
+  return checkValue(var, entered);
 }
 
 bool isCalendarDate(const std::string& text) {

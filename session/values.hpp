@@ -40,6 +40,11 @@ std::string displayText(const refhost::RefVariable& var, const host::Value& valu
 bool isCalendarDate(const std::string& text);
 inline constexpr const char* kNotADate = "not a day of the calendar from 1900-01-01 to 2155-12-31 (YYYY-MM-DD)";
 
+// The variable's handling has a WRITE now (a variable whose handling the
+// component leaves to the host may be written).
+bool writableNow(const refhost::RefVariable& var);
+inline constexpr const char* kNotWritableNow = "its handling has no WRITE now (access code or operation mode)";
+
 // Why the variable cannot take `entered`, or the value to store. The value
 // must be of the variable's kind, inside its range, an entry of its
 // enumeration (bits of its bit-enumeration), and a text no longer than its
@@ -49,5 +54,8 @@ struct Checked {
   std::string reason;  // when there is no value
 };
 Checked checkValue(const refhost::RefVariable& var, const nlohmann::json& entered);
+// The same, refused first when the variable is not writable now; the
+// reason then names the variable ("NAME is read-only: …").
+Checked checkWrite(const refhost::RefVariable& var, const nlohmann::json& entered);
 
 }  // namespace qvr::session

@@ -409,6 +409,28 @@ TEST(Session, AnUploadSendsNoRequestTwice) {
   EXPECT_GT(transport.sent.size(), 100u);  // the parameters and the table were read
 }
 
+// A hook's exchange that fails without aborting the hook (its handling
+// lets "no device" pass) is no success: the upload fails and the download
+// stops, saying which hook and which command.
+TEST(Session, AHookWhoseExchangeFailedIsNoSuccess) {
+  qvr::simulator::Simulator silent(configuredDevice());
+  silent.addFaults("silent:174");
+  try {
+    uploadFrom(silent);
+    ADD_FAILURE() << "the upload succeeded";
+  } catch (const session::TransferError& e) {
+    EXPECT_NE(std::string(e.what()).find("__QVR__init_upload: command 174"), std::string::npos) << e.what();
+  }
+  qvr::simulator::Simulator configured(configuredDevice());
+  qvr::simulator::Simulator refusing;
+  refusing.addFaults("response:174=6");
+  const json report = downloadTo(refusing, uploadFrom(configured));
+  ASSERT_TRUE(report.contains("stopped")) << report.dump();
+  EXPECT_NE(report["stopped"].get<std::string>().find("__QVR__init_download: command 174"), std::string::npos)
+      << report["stopped"];
+  EXPECT_EQ(report["writes"], json::array());
+}
+
 TEST(Session, AnUploadCarriesTheAccessCodeItWasGiven) {
   qvr::simulator::Simulator sim(configuredDevice());
   qvr::testing::Component c;

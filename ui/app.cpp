@@ -322,7 +322,7 @@ json App::menu(const Params& params) {
         auto var = host_.variable(target.name);
         if (var->label) entry["label"] = refhost::chooseSegment(*var->label, lang);
         entry["valid"] = validNow(target.name);
-        entry["readOnly"] = qualifiedReadOnly || var->handling[0] == false;
+        entry["readOnly"] = qualifiedReadOnly || !session::writableNow(*var);
         entry["value"] = value;
         break;
       }

@@ -144,13 +144,7 @@ json App::download(const json& body) {
     std::string names;
     for (const auto& name : report["notWritten"]) names += (names.empty() ? "" : ", ") + name.get<std::string>();
     failure = "the device did not take " + names;
-  } else {
-    for (const auto& hook : report["hooks"])
-      if (const std::string failed = session::failedExchange(hook); !failed.empty()) {
-        failure = hook.value("method", std::string("a hook")) + ": " + failed;
-        break;
-      }
-  }
+  }  // a hook's failed exchange is a stop of the download already
   if (failure.empty()) return out;
   std::set<std::string> written;
   if (report.contains("written"))

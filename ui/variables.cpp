@@ -23,13 +23,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kWriteFlag = 0;
 constexpr const char* kNotRead = "\u2014";  // an em dash: no value to show
-
-bool writable(const refhost::RefVariable& var) {
-  // A variable whose handling the component leaves to the host may be written.
-  return var.handling[kWriteFlag].value_or(true);
-}
 
 std::vector<std::string> actionsOf(const refhost::RefVariable& var, const char* list) {
   auto it = var.actions.find(list);
@@ -143,8 +137,8 @@ json App::variableView(const std::string& name, const std::string& lang) {
               {"valid", valid}};
   const auto& type = var->type;
   out["kind"] = type && type->typeCode ? session::kindName(*type->typeCode) : "unknown";
-  out["readOnly"] = !writable(*var);
-  if (!writable(*var)) out["reason"] = "its handling has no WRITE now (access code or operation mode)";
+  out["readOnly"] = !session::writableNow(*var);
+  if (!session::writableNow(*var)) out["reason"] = session::kNotWritableNow;
   const host::Value value = host_.value(name);
   out["value"] = shownValue(name, *var, value, lang);
   json edit = {{"format", type && type->editFormat ? *type->editFormat : ""}};
@@ -218,7 +212,7 @@ json App::write(const json& body) {
   // The checks below use the device's values (range, handling): read first.
   readDependenciesOf(name);
   auto var = computedVariable(name);
-  if (!writable(*var)) throw ApiError(kBadRequest, name + " is read-only: its handling has no WRITE now");
+  if (!session::writableNow(*var)) throw ApiError(kBadRequest, name + " is read-only: " + session::kNotWritableNow);
   // An entry the menu shows read-only is not edited from that menu.
   if (body.contains("menu") && body["menu"].is_string()) {
     const std::string menuName = body["menu"].get<std::string>();
@@ -244,7 +238,8 @@ json App::write(const json& body) {
   }
   // The device's answer decides: a write it did not take is reported as
   // such, with the device's value (read back) in "variable".
-  const json transfer = tool::writeVariable(host_, transport(), name, host_.value(name), false, tried_);
+  // Dependencies read and the value checked above: only the write is left.
+  const json transfer = tool::writeChecked(host_, transport(), name, host_.value(name), false);
   if (transfer.contains("failed")) {
     const int status = failureStatus(transfer);
     throw ApiError(status, transfer["failed"].get<std::string>(),
