@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "host/type_codes.hpp"
 #include "variables/reads.hpp"
 
 namespace qvr::variables {
@@ -86,17 +87,8 @@ constexpr std::uint16_t statusFlags(std::initializer_list<int> indexes) {
   return mask;
 }
 
-enum class TypeCode : std::int32_t {
-  Float = 0,
-  Integer = 2,
-  Unsigned = 3,
-  Enumerated = 4,
-  BitEnumerated = 5,
-  Index = 6,
-  PackedAscii = 8,
-  Ascii = 8,
-  Date = 11,
-};
+// The codes are the host interface's; one list serves both sides.
+using TypeCode = host::TypeCode;
 
 struct TypeSpec {
   TypeCode code = TypeCode::Float;
