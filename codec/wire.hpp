@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hart/transport.hpp"
+#include "hart/values.hpp"
 #include "host/types.hpp"
 
 namespace qvr::refhost {
@@ -30,23 +31,16 @@ class CodecError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class WireType {
-  Constant,     // one byte, the data item's constant
-  Float,        // IEEE 754 single precision
-  Signed,       // two's complement
-  Unsigned,     // unsigned, enumerated, bit-enumerated and index types
-  PackedAscii,  // six bits per character
-  Date,         // day, month, year - 1900
-};
-
+// The bytes one data item occupies: a constant byte or a variable's value.
 struct Field {
-  WireType type = WireType::Constant;
+  hart::ValueType type;         // the variable's type; unused for a constant
   std::string variable;         // empty for a constant
-  std::uint8_t constant = 0;    // for WireType::Constant
+  std::uint8_t constant = 0;    // the byte of a constant
   std::size_t bytes = 0;        // bytes on the wire; for masked fields the shared bytes
   std::uint32_t mask = 0;       // 0: the field has its bytes to itself
   bool sharesPrevious = false;  // masked field that lives in the previous field's bytes
   bool info = false, index = false;
+  bool isConstant() const { return variable.empty(); }
 };
 
 using Values = std::vector<std::pair<std::string, host::Value>>;
@@ -72,6 +66,6 @@ hart::Bytes encodeFields(std::span<const Field> fields, const ValueSource& value
 Values decodeFields(std::span<const Field> fields, std::span<const std::uint8_t> data);
 
 // A value as messages show it.
-std::string shownValue(const host::Value& value);
+using hart::shownValue;
 
 }  // namespace qvr::codec

@@ -23,6 +23,7 @@ void appendBigEndian(Bytes& out, std::uint64_t value, std::size_t size) {
 }
 
 constexpr char kPackedFirst = 0x20, kPackedLast = 0x5F;
+constexpr std::uint16_t kFirstYear = 1900, kLastYear = kFirstYear + 255;
 
 std::uint8_t packedCode(char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -119,17 +120,26 @@ std::string decodeAscii(std::span<const std::uint8_t> in) {
   return text;
 }
 
+bool isCalendarDay(const Date& date) {
+  static constexpr std::uint8_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (date.year < kFirstYear || date.year > kLastYear || date.month < 1 || date.month > 12 || date.day < 1)
+    return false;
+  const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
+  return date.day <= (date.month == 2 && leap ? 29 : kDays[date.month - 1]);
+}
+
 void appendDate(Bytes& out, const Date& date) {
-  if (date.year < 1900 || date.year > 1900 + 255)
-    throw EncodingError("year " + std::to_string(date.year) + " is outside 1900 to 2155");
+  if (!isCalendarDay(date))
+    throw EncodingError("day " + std::to_string(date.day) + ", month " + std::to_string(date.month) + ", year " +
+                        std::to_string(date.year) + " is no day of the calendar from 1900-01-01 to 2155-12-31");
   out.push_back(date.day);
   out.push_back(date.month);
-  out.push_back(static_cast<std::uint8_t>(date.year - 1900));
+  out.push_back(static_cast<std::uint8_t>(date.year - kFirstYear));
 }
 
 Date decodeDate(std::span<const std::uint8_t> in) {
   requireSize(in, 3, "date");
-  return Date{in[0], in[1], static_cast<std::uint16_t>(1900 + in[2])};
+  return Date{in[0], in[1], static_cast<std::uint16_t>(kFirstYear + in[2])};
 }
 
 }  // namespace qvr::hart

@@ -42,6 +42,7 @@ void appendPackedAscii(Bytes& out, std::string_view text, std::size_t size);
 // Every character, trailing spaces included.
 std::string decodePackedAscii(std::span<const std::uint8_t> in);  // a multiple of 3 bytes
 inline constexpr std::size_t packedAsciiCharacters(std::size_t bytes) { return bytes / 3 * 4; }
+inline constexpr std::size_t packedAsciiBytes(std::size_t characters) { return characters / 4 * 3; }
 
 // One byte per character, padded with spaces to size. Throws for a longer
 // text.
@@ -50,14 +51,22 @@ void appendAscii(Bytes& out, std::string_view text, std::size_t size);
 std::string decodeAscii(std::span<const std::uint8_t> in);
 
 // ---- dates ----
+// A date travels as three bytes: day (1..31), month (1..12) and year - 1900.
+// No byte pattern stands for "not set": bytes that are no day of the
+// calendar are just that, and a device refuses such a date when written.
 struct Date {
-  std::uint8_t day = 1;       // 1..31
-  std::uint8_t month = 1;     // 1..12
-  std::uint16_t year = 1900;  // 1900..2155
+  std::uint8_t day = 1;
+  std::uint8_t month = 1;
+  std::uint16_t year = 1900;
   bool operator==(const Date&) const = default;
 };
-// Throws for a year outside 1900..2155; day and month go as given.
+// Whether the date is a day of the calendar three bytes can carry:
+// 1900-01-01 to 2155-12-31, leap days included.
+bool isCalendarDay(const Date& date);
+// Throws for a date that is no day of the calendar from 1900-01-01 to
+// 2155-12-31.
 void appendDate(Bytes& out, const Date& date);
-Date decodeDate(std::span<const std::uint8_t> in);  // exactly 3 bytes
+// Any three bytes, also those that are no day of the calendar.
+Date decodeDate(std::span<const std::uint8_t> in);
 
 }  // namespace qvr::hart

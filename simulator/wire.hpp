@@ -1,61 +1,34 @@
-// How one variable travels in a command's data: its type code and size as
-// the device description gives them, and the conversion between a current
-// value and its bytes.
+// How one variable travels in a command's data, as the device sees it: the
+// shared value codec (hart/values.hpp) under the names the simulator uses,
+// and the value the device keeps of what it is given.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-
-#include "hart/transport.hpp"
-#include "host/types.hpp"
+#include "hart/values.hpp"
+#include "host/type_codes.hpp"
 
 namespace qvr::simulator {
 
-// Type codes of the description's variable types.
+// The description's type codes, from their one home in host/type_codes.hpp.
 namespace type_code {
-inline constexpr int kFloat = 0;
-inline constexpr int kInteger = 2;
-inline constexpr int kUnsigned = 3;
-inline constexpr int kEnumerated = 4;
-inline constexpr int kBitEnumerated = 5;
-inline constexpr int kIndex = 6;
-inline constexpr int kPackedAscii = 8;
-inline constexpr int kDate = 11;
+inline constexpr int kFloat = host::code(host::TypeCode::Float);
+inline constexpr int kInteger = host::code(host::TypeCode::Integer);
+inline constexpr int kUnsigned = host::code(host::TypeCode::Unsigned);
+inline constexpr int kEnumerated = host::code(host::TypeCode::Enumerated);
+inline constexpr int kBitEnumerated = host::code(host::TypeCode::BitEnumerated);
+inline constexpr int kIndex = host::code(host::TypeCode::Index);
+inline constexpr int kPackedAscii = host::code(host::TypeCode::PackedAscii);
+inline constexpr int kDate = host::code(host::TypeCode::Date);
 }  // namespace type_code
 
-struct WireType {
-  int code = type_code::kFloat;
-  int size = 0;  // bytes; characters for packed ASCII; unused for float
+using WireType = hart::ValueType;
+using hart::decodeValue;
+using hart::encodeValue;
+using hart::numberOf;
 
-  bool isFloat() const { return code == type_code::kFloat; }
-  bool isText() const { return code == type_code::kPackedAscii; }
-  bool isDate() const { return code == type_code::kDate; }
-  bool isInteger() const { return !isFloat() && !isText() && !isDate(); }
-  bool isSigned() const { return code == type_code::kInteger; }
-  // Bytes the value takes in a command's data.
-  std::size_t bytes() const;
-};
-
-// Appends the value's bytes. Throws hart::EncodingError when the value does
-// not fit the type (a text for a number, an integer too wide, a character
-// packed ASCII cannot carry, a malformed date).
-void encodeValue(hart::Bytes& out, const WireType& type, const host::Value& value);
-
-// Reads exactly type.bytes() bytes. Texts lose their padding blanks; dates
-// come back as "YYYY-MM-DD", also when the bytes are no date (day or month
-// 0), which encodeValue then refuses: normalised() tells whether the device
-// can hold a value.
-host::Value decodeValue(const WireType& type, std::span<const std::uint8_t> bytes);
-
-// The value as the device keeps it: a float rounded to single precision, a
-// text in upper case without trailing blanks, an integer as such. Throws
-// hart::EncodingError as encodeValue does.
+// The value as the device keeps it: what encoding and decoding it again
+// gives (a float rounded to single precision, a text in upper case without
+// trailing blanks). Throws hart::EncodingError when the device cannot hold
+// it, a date that is no day of the calendar among them.
 host::Value normalised(const WireType& type, const host::Value& value);
-
-// A value as a number, for comparisons and arithmetic; nothing for texts.
-std::optional<double> numberOf(const host::Value& value);
 
 }  // namespace qvr::simulator

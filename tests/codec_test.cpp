@@ -268,6 +268,25 @@ TEST_F(CodecTest, MalformedRepliesAreReportedAndStoreNothing) {
   EXPECT_EQ(host.value("date"), host::Value(std::string("2000-01-01")));
 }
 
+// HART has no "not set" date: bytes a device holds that are no day of the
+// calendar are taken as their digits, and refused when they would go back.
+TEST_F(CodecTest, ADeviceDateThatIsNoDayIsShownAndNotSentBack) {
+  knowDevice();
+  Bytes data = {0x00, 0x00};
+  for (int group = 0; group < 6; ++group) data.insert(data.end(), {0x82, 0x08, 0x20});  // blank tag, descriptor
+  data.insert(data.end(), {0, 0, 0});
+  replyWith(data);
+  const ExchangeResult read = exchange(host, *command("read_tag_descriptor_date"), 0, transport);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(host.value("date"), host::Value(std::string("1900-00-00")));
+
+  const ExchangeResult written = exchange(host, *command("write_tag_descriptor_date"), 0, transport);
+  EXPECT_FALSE(written.ok);
+  EXPECT_TRUE(written.request.empty());
+  EXPECT_NE(written.error.find("date: \"1900-00-00\" is not a day of the calendar"), std::string::npos)
+      << written.error;
+}
+
 TEST_F(CodecTest, CommunicationErrorStoresOnlyItsBits) {
   knowDevice();
   host.setValue("tag", std::string("BEFORE"));
