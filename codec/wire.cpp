@@ -68,8 +68,7 @@ std::vector<Field> layoutOf(refhost::Host& host, const refhost::RefDataItemList&
 
     const auto mask = static_cast<std::uint32_t>(item.mask.value_or(0));
     if (mask != 0) {
-      if (!field.type.isInteger())
-        throw CodecError(where + ": " + name + " is masked but is not an integer type");
+      if (!field.type.isInteger()) throw CodecError(where + ": " + name + " is masked but is not an integer type");
       field.mask = mask;
       field.bytes = maskBytes(mask);
       const Field* previous = fields.empty() ? nullptr : &fields.back();
