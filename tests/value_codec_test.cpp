@@ -177,5 +177,31 @@ TEST(ValueCodec, ADateIsSentOnlyWhenItIsADayOfTheCalendar) {
   }
 }
 
+// Whatever day and month bytes a device sends, the host reads a text, and
+// that text goes back as the same bytes exactly when it is a day.
+TEST(ValueCodec, EveryDateByteReadsAndOnlyDaysGoBack) {
+  int days = 0;
+  for (const std::uint8_t year : {0, 100, 124, 255})
+    for (int month = 0; month < 256; ++month)
+      for (int day = 0; day < 256; ++day) {
+        const Bytes wire = {static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month), year};
+        const Value read = decodeValue(kDate, wire);
+        const bool isDay = isCalendarDate(std::get<std::string>(read));
+        Bytes sent;
+        bool encoded = true;
+        try {
+          encodeValue(sent, kDate, read);
+        } catch (const EncodingError&) {
+          encoded = false;
+        }
+        ASSERT_EQ(encoded, isDay) << ::testing::PrintToString(wire);
+        if (encoded) {
+          ASSERT_EQ(sent, wire);
+        }
+        days += isDay;
+      }
+  EXPECT_EQ(days, 365 + 366 + 366 + 365);  // 1900, 2000, 2024, 2155
+}
+
 }  // namespace
 }  // namespace qvr::hart
