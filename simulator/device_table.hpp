@@ -88,7 +88,9 @@ constexpr Unit unit(const char* text) { return {Unit::Kind::Text, text}; }
 inline constexpr Unit kMmOrInch{Unit::Kind::MmOrInch};
 inline constexpr Unit kMmOrInchPerSecond{Unit::Kind::MmOrInchPerSecond};
 
-// Wire types.
+// Wire types. The type codes are HART's, the same numbers the description
+// gives its variables (simulator/wire.hpp): shared on purpose, as the bytes
+// on the wire are.
 inline constexpr WireType kFloat{type_code::kFloat, 0};
 inline constexpr WireType kDate{type_code::kDate, 3};
 constexpr WireType signedOf(int bytes) { return {type_code::kInteger, bytes}; }
