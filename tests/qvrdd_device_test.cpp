@@ -232,6 +232,25 @@ TEST(QvrddDevice, TheDeviceRefusesACodeOfTheHostsSettingsOnly) {
     EXPECT_EQ(run(kTool + " " + wrong).exitCode, 2) << wrong;
 }
 
+// A served device refuses a date that is no date (day and month 0) with
+// the code command 18 lists for it, keeps its date and goes on answering
+// command 13 over HART-IP.
+TEST(QvrddDevice, AServedDeviceRefusesADateThatIsNoDateAndKeepsAnswering) {
+  const auto unlocked = std::filesystem::temp_directory_path() / ("qvrdd_unlocked_" + std::to_string(::getpid()));
+  std::ofstream(unlocked) << R"({"values": {"parOperationCode": 517}})";
+  Server server("", {"--data-set", unlocked.string()});
+  ASSERT_FALSE(server.port().empty()) << "server did not start";
+  const std::string device = "--device hart-ip://127.0.0.1:" + server.port() + " ";
+  const json refused = runJson(device + "send write_tag_descriptor_date --set date=1900-00-00 --set tag=X", 1);
+  EXPECT_EQ(refused["responseCode"]["code"], 6) << refused.dump();
+  const json read = runJson(device + "send read_tag_descriptor_date");
+  EXPECT_EQ(read["responseCode"]["code"], 0) << read.dump();
+  EXPECT_EQ(read["stored"]["date"], "2024-01-15");
+  EXPECT_EQ(read["stored"]["tag"], "QLR-SIM");
+  EXPECT_EQ(server.stop(), 0);
+  std::filesystem::remove(unlocked);
+}
+
 // ---- methods, upload and download ----
 
 json stepsOf(const json& run, const std::string& kind) {
