@@ -327,6 +327,12 @@ int run(const std::string& command, const Options& o) {
     qvr::tool::UiOptions ui{o.library, o.settings, o.device, o.deviceGiven, o.dataSetFile,
                             o.webRoot, o.listen,   o.uiPort, o.still};
     ui.device.dataSet.clear();
+    if (!o.deviceCodes.empty()) {
+      // Without --device a data set is opened offline: no simulator.
+      if (o.device.device != "sim" || (!o.dataSetFile.empty() && !o.deviceGiven))
+        throw UsageError("--device-code is for the simulator (--device sim)");
+      ui.deviceCodes = deviceCodes(o);
+    }
     return qvr::tool::ui(ui);
   }
   Host host;
@@ -560,6 +566,8 @@ int main(int argc, char** argv) {
   ui->add_option("--data-set", o.dataSetFile,
                  "without --device: a stored data set opened offline; with it: the simulator's start values");
   ui->add_option("--fault", o.device.faults, "a fault the simulator shows (see the README)")->allow_extra_args(false);
+  ui->add_option("--device-code", o.deviceCodes, "an access code of the simulated device: user=CODE, service=CODE or debug=CODE")
+      ->allow_extra_args(false);
   ui->add_option("--web-root", o.webRoot, "the page's folder (default: ui-web beside qvrdd)");
   ui->add_flag("--still", o.still, "the simulated tank's level stays still (it moves by default, for the trends)");
   addDevice(ui);
