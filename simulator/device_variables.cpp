@@ -1035,7 +1035,7 @@ constexpr VariableRow kRows[] = {
      .max = mmOrInch(9999),
      .unit = kMmOrInch,
      .lockedInWhg = true},
-    // ---- the others ----
+    // ---- the universal variables of the HART commands ----
     {.name = "burst_command_number",
      .type = enumeratedOf(1),
      .access = Access::Open,
