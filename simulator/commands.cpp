@@ -393,14 +393,16 @@ std::optional<CommandReply> execute(Store& store, const DeviceTable& deviceTable
   const CommandLayout* layout = deviceTable.command(command);
   if (!layout) return CommandReply{kCommandNotImplemented, {}, false};
   Exec x{store, deviceTable, behaviour, *layout};
-  const Store before = store;
+  // A read changes nothing; anything else may have stored a part.
+  std::optional<Store> before;
+  if (layout->operation != Operation::Read) before = store;
   try {
     for (const auto& own : kOwnProcedures)
       if (own.command == command) return own.procedure(x, data);
     if (layout->operation == Operation::Write) return writeItems(x, data);
     return readItems(x, data);
   } catch (const hart::EncodingError&) {
-    store = before;
+    if (before) store = std::move(*before);
     return x.reply(Outcome::DeviceError);
   }
 }
