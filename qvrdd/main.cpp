@@ -25,6 +25,7 @@
 #include "session/report.hpp"
 #include "session/run.hpp"
 #include "session/scan.hpp"
+#include "simulator/simulator.hpp"
 #include "support/settings.hpp"
 
 namespace {
@@ -51,6 +52,7 @@ struct Options {
   bool trace = false;
   bool offline = false;
   qvr::tool::DeviceOptions device;
+  std::vector<std::string> deviceCodes;  // --device-code LEVEL=CODE, the simulator's own
   std::int32_t transaction = -1;
   std::vector<std::string> names;
   std::uint16_t port = 5094;
@@ -126,6 +128,26 @@ bool connect(Host& host, qvr::session::Device& device, const Options& o) {
                              "; methods go only to the device the description is for (--force runs it anyway)");
   qvr::session::attach(host, *device.transport());
   return identified.ok();
+}
+
+// The simulator's access codes: the factory's, changed by --device-code.
+qvr::simulator::AccessCodes deviceCodes(const Options& o) {
+  qvr::simulator::AccessCodes codes;
+  for (const auto& written : o.deviceCodes) {
+    try {
+      qvr::simulator::setAccessCode(codes, written);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(std::string("--") + e.what());
+    }
+  }
+  return codes;
+}
+
+// Gives the in-process simulator the codes of --device-code.
+void useDeviceCodes(qvr::session::Device& device, const Options& o) {
+  if (o.deviceCodes.empty()) return;
+  if (!device.simulator()) throw UsageError("--device-code is for the simulator (--device sim)");
+  device.simulator()->setAccessCodes(deviceCodes(o));
 }
 
 // What the line could not set up as asked, said once.
@@ -213,6 +235,7 @@ int methodRun(Host& host, qvr::host::IDDDataModel& model, const qvr::tool::Compo
   options.trace = o.trace;
   if (!host.method(o.name)) throw UsageError("not a method of this device: " + o.name);
   qvr::session::Device device(o.device);
+  useDeviceCodes(device, o);
   sayNote(device);
   device.expect(describedDevice(library));
   const bool identified = connect(host, device, o);
@@ -254,6 +277,7 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
           "=CODE or write it into the file");
   }
   qvr::session::Device device(o.device);
+  useDeviceCodes(device, o);
   sayNote(device);
   if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
   Progress progress(o.quiet);
@@ -298,11 +322,17 @@ int run(const std::string& command, const Options& o) {
     std::cout << identity(*library.createKernelInformation()).dump(2) << "\n";
     return 0;
   }
-  if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port, o.serial);
+  if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port, o.serial, deviceCodes(o));
   if (command == "ui") {
     qvr::tool::UiOptions ui{o.library, o.settings, o.device, o.deviceGiven, o.dataSetFile,
                             o.webRoot, o.listen,   o.uiPort, o.still};
     ui.device.dataSet.clear();
+    if (!o.deviceCodes.empty()) {
+      // Without --device a data set is opened offline: no simulator.
+      if (o.device.device != "sim" || (!o.dataSetFile.empty() && !o.deviceGiven))
+        throw UsageError("--device-code is for the simulator (--device sim)");
+      ui.deviceCodes = deviceCodes(o);
+    }
     return qvr::tool::ui(ui);
   }
   Host host;
@@ -335,6 +365,7 @@ int run(const std::string& command, const Options& o) {
     return transfer(command, host, *model, library, o);
   } else if (command == "send" || command == "read" || command == "write") {
     qvr::tool::Device device(o.device);
+    useDeviceCodes(device, o);
     sayNote(device);
     if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
     qvr::hart::Transport& transport = *device.transport();
@@ -365,6 +396,7 @@ int run(const std::string& command, const Options& o) {
     return failed ? kHostFailure : 0;
   } else if (command == "scan") {
     qvr::tool::Device device(o.device);
+    useDeviceCodes(device, o);
     sayNote(device);
     if (!device.link()) throw UsageError("scan needs a device: leave --device at sim or give hart-ip://...");
     qvr::session::ScanRange range;
@@ -457,6 +489,10 @@ int main(int argc, char** argv) {
     sub->add_option("--data-set", o.device.dataSet, "the simulator's start values (JSON)");
     sub->add_option("--fault", o.device.faults, "a fault the simulator shows (see the README)")
         ->allow_extra_args(false);
+    sub->add_option("--device-code", o.deviceCodes,
+                    "an access code of the simulated device: user=CODE, service=CODE or debug=CODE "
+                    "(default 517, 729, 864)")
+        ->allow_extra_args(false);
   };
   auto* serve =
       app.add_subcommand("serve", "run the simulator as a HART-IP server or on a serial line until interrupted");
@@ -530,6 +566,8 @@ int main(int argc, char** argv) {
   ui->add_option("--data-set", o.dataSetFile,
                  "without --device: a stored data set opened offline; with it: the simulator's start values");
   ui->add_option("--fault", o.device.faults, "a fault the simulator shows (see the README)")->allow_extra_args(false);
+  ui->add_option("--device-code", o.deviceCodes, "an access code of the simulated device: user=CODE, service=CODE or debug=CODE")
+      ->allow_extra_args(false);
   ui->add_option("--web-root", o.webRoot, "the page's folder (default: ui-web beside qvrdd)");
   ui->add_flag("--still", o.still, "the simulated tank's level stays still (it moves by default, for the trends)");
   addDevice(ui);

@@ -97,12 +97,13 @@ int serveSerial(simulator::Simulator& sim, const serial::LineModel& line, const 
 
 }  // namespace
 
-int serve(const DeviceOptions& device, const std::string& listen, std::uint16_t port,
-          const SerialServeOptions& serial) {
+int serve(const DeviceOptions& device, const std::string& listen, std::uint16_t port, const SerialServeOptions& serial,
+          const simulator::AccessCodes& codes) {
   if (device.device != "sim") throw std::invalid_argument("serve runs the simulator: leave --device at sim");
   serial::LineModel line;
   const std::string simulatorFaults = splitFaults(device, serial, line);
   simulator::Simulator sim;
+  sim.setAccessCodes(codes);
   if (!device.dataSet.empty()) sim.loadDataSetFile(device.dataSet);
   if (!simulatorFaults.empty()) sim.addFaults(simulatorFaults);
   if (serial.chosen()) return serveSerial(sim, line, serial);

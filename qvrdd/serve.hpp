@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qvrdd/device.hpp"
+#include "simulator/device_table.hpp"
 
 namespace qvr::tool {
 
@@ -22,6 +23,6 @@ struct SerialServeOptions {
 
 // Returns the exit code; prints the address it serves on to standard error.
 int serve(const DeviceOptions& device, const std::string& listen, std::uint16_t port,
-          const SerialServeOptions& serial = {});
+          const SerialServeOptions& serial = {}, const simulator::AccessCodes& codes = {});
 
 }  // namespace qvr::tool

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "qvrdd/component_library.hpp"
+#include "simulator/simulator.hpp"
 #include "support/settings.hpp"
 #include "ui/app.hpp"
 #include "ui/server.hpp"
@@ -57,6 +58,11 @@ int ui(const UiOptions& o) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   ui::App application(std::move(app));
+  if (o.deviceCodes) {
+    if (!application.device() || !application.device()->simulator())
+      throw std::invalid_argument("--device-code is for the simulator (--device sim)");
+    application.device()->simulator()->setAccessCodes(*o.deviceCodes);
+  }
   ui::ServerOptions serverOptions;
   serverOptions.listen = o.listen;
   serverOptions.port = o.port;

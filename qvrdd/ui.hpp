@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "session/device.hpp"
+#include "simulator/device_table.hpp"
 
 namespace qvr::tool {
 
@@ -19,6 +21,7 @@ struct UiOptions {
   std::string listen = "127.0.0.1";
   std::uint16_t port = 8080;  // 0: any free port
   bool still = false;         // the simulated tank's level stays still
+  std::optional<simulator::AccessCodes> deviceCodes{};  // the simulator's own, when given
 };
 
 // Serves until SIGINT or SIGTERM; prints "qvrdd ui: http://ADDRESS:PORT/"

@@ -17,6 +17,7 @@ constexpr std::int64_t kOverspillProtection = 1;  // parOperationMode
 constexpr std::int64_t kManualTableEntry = 241;   // parLinearisation
 constexpr std::size_t kIndexBytes = 2;            // variable_array_index, Lin2index: integer(2)
 constexpr int kIdentifyByTag = 11;
+constexpr std::uint8_t kDeviceSpecificError = 6;
 
 // Response codes each outcome may take, in order of preference; the first
 // one the command lists is sent.
@@ -38,6 +39,7 @@ constexpr OutcomeCodes kOutcomeCodes[] = {
     {Outcome::UnknownIndex, {2, -1, -1}},
     {Outcome::MultidropMode, {11, -1, -1}},
     {Outcome::SetToNearest, {8, -1, -1}},
+    {Outcome::DeviceError, {6, -1, -1}},
 };
 
 const OutcomeCodes& codesOf(Outcome outcome) {
@@ -54,7 +56,7 @@ bool offers(const CommandLayout& command, Outcome outcome) {
 // One command being run.
 struct Exec {
   Store& store;
-  const Description& description;
+  const DeviceTable& deviceTable;
   const Behaviour& behaviour;
   const CommandLayout& layout;
 
@@ -67,8 +69,8 @@ struct Exec {
   bool inOverspillProtection() const { return store.integer("parOperationMode") == kOverspillProtection; }
 };
 
-const WireType& typeOf(const Description& description, const std::string& name) {
-  const WireType* type = description.wireType(name);
+const WireType& typeOf(const DeviceTable& deviceTable, const std::string& name) {
+  const WireType* type = deviceTable.wireType(name);
   if (!type) throw std::logic_error("the device does not carry " + name);
   return *type;
 }
@@ -88,7 +90,7 @@ struct Placement {
   std::vector<Placed> items;
   std::size_t size = 0;
 };
-Placement place(const std::vector<DataItem>& items, const Description& description) {
+Placement place(const std::vector<DataItem>& items, const DeviceTable& deviceTable) {
   Placement out;
   std::optional<std::uint8_t> sharedMask;  // masks used in the open shared byte
   for (const auto& item : items) {
@@ -104,15 +106,15 @@ Placement place(const std::vector<DataItem>& items, const Description& descripti
     sharedMask.reset();
     const std::size_t bytes = item.constant           ? 1
                               : item.variable.empty() ? 0
-                                                      : typeOf(description, item.variable).bytes();
+                                                      : typeOf(deviceTable, item.variable).bytes();
     out.items.push_back({&item, out.size, bytes});
     out.size += bytes;
   }
   return out;
 }
 
-hart::Bytes encodeItems(const std::vector<DataItem>& items, const Store& store, const Description& description) {
-  const Placement placement = place(items, description);
+hart::Bytes encodeItems(const std::vector<DataItem>& items, const Store& store, const DeviceTable& deviceTable) {
+  const Placement placement = place(items, deviceTable);
   hart::Bytes out(placement.size, 0);
   for (const auto& p : placement.items) {
     if (p.item->constant) {
@@ -122,7 +124,7 @@ hart::Bytes encodeItems(const std::vector<DataItem>& items, const Store& store, 
       out[p.offset] |= static_cast<std::uint8_t>((value << maskShift(p.item->mask)) & p.item->mask);
     } else if (!p.item->variable.empty()) {
       hart::Bytes bytes;
-      encodeValue(bytes, typeOf(description, p.item->variable), store.value(p.item->variable));
+      encodeValue(bytes, typeOf(deviceTable, p.item->variable), store.value(p.item->variable));
       std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(p.offset));
     }
   }
@@ -133,8 +135,8 @@ hart::Bytes encodeItems(const std::vector<DataItem>& items, const Store& store, 
 // is shorter than the items.
 std::optional<std::vector<std::pair<std::string, host::Value>>> decodeItems(const std::vector<DataItem>& items,
                                                                             std::span<const std::uint8_t> data,
-                                                                            const Description& description) {
-  const Placement placement = place(items, description);
+                                                                            const DeviceTable& deviceTable) {
+  const Placement placement = place(items, deviceTable);
   if (data.size() < placement.size) return std::nullopt;
   std::vector<std::pair<std::string, host::Value>> out;
   for (const auto& p : placement.items) {
@@ -143,7 +145,7 @@ std::optional<std::vector<std::pair<std::string, host::Value>>> decodeItems(cons
       out.emplace_back(p.item->variable, std::int64_t{(data[p.offset] & p.item->mask) >> maskShift(p.item->mask)});
     } else {
       out.emplace_back(p.item->variable,
-                       decodeValue(typeOf(description, p.item->variable), data.subspan(p.offset, p.bytes)));
+                       decodeValue(typeOf(deviceTable, p.item->variable), data.subspan(p.offset, p.bytes)));
     }
   }
   return out;
@@ -165,11 +167,11 @@ Outcome checkWrite(const Exec& x, const std::string& name, host::Value& value) {
   // Overspill protection locks a setting whichever of its two names the
   // write uses; the access code is each variable's own rule.
   const auto twin = twinOf(name);
-  if (x.inOverspillProtection() && (x.description.whgLocked(name) || (twin && x.description.whgLocked(*twin))))
+  if (x.inOverspillProtection() && (x.deviceTable.whgLocked(name) || (twin && x.deviceTable.whgLocked(*twin))))
     return Outcome::WriteProtected;
-  const WriteRules rules = x.description.rules(name, x.store.values);
+  const WriteRules rules = x.deviceTable.rules(name, x.store.state());
   if (!rules.writable) return Outcome::AccessRestricted;
-  const WireType& type = typeOf(x.description, name);
+  const WireType& type = typeOf(x.deviceTable, name);
   // The device keeps only what it can send back: the request's bytes may
   // hold what the type cannot (day and month 0), and a value stored so
   // would fail every later read of it.
@@ -188,8 +190,8 @@ Outcome checkWrite(const Exec& x, const std::string& name, host::Value& value) {
     return Outcome::InvalidSelection;
   std::optional<double> min = rules.min, max = rules.max;
   // A universal variable without bounds of its own takes those of its twin.
-  if (!min && !max && twin && x.description.wireType(*twin)) {
-    const WriteRules twinRules = x.description.rules(*twin, x.store.values);
+  if (!min && !max && twin && x.deviceTable.wireType(*twin)) {
+    const WriteRules twinRules = x.deviceTable.rules(*twin, x.store.state());
     min = twinRules.min;
     max = twinRules.max;
   }
@@ -217,7 +219,7 @@ Outcome writeAll(Exec& x, std::vector<std::pair<std::string, host::Value>>& writ
     if (refused(outcome)) return outcome;
     if (outcome != Outcome::Done) result = outcome;
   }
-  for (const auto& [name, value] : writes) applyWrite(x.store, x.description, name, value);
+  for (const auto& [name, value] : writes) applyWrite(x.store, x.deviceTable, name, value);
   x.store.configurationChanged = true;
   return result;
 }
@@ -225,20 +227,20 @@ Outcome writeAll(Exec& x, std::vector<std::pair<std::string, host::Value>>& writ
 // ---- command procedures ----
 
 CommandReply readItems(Exec& x, std::span<const std::uint8_t>) {
-  return x.reply(Outcome::Done, encodeItems(x.layout.first().reply, x.store, x.description));
+  return x.reply(Outcome::Done, encodeItems(x.layout.first().reply, x.store, x.deviceTable));
 }
 
 CommandReply writeItems(Exec& x, std::span<const std::uint8_t> data) {
-  auto writes = decodeItems(x.layout.first().request, data, x.description);
+  auto writes = decodeItems(x.layout.first().request, data, x.deviceTable);
   if (!writes) return x.reply(Outcome::TooFewBytes);
   const Outcome outcome = writeAll(x, *writes);
   if (refused(outcome)) return x.reply(outcome);
-  return x.reply(outcome, encodeItems(x.layout.first().reply, x.store, x.description));
+  return x.reply(outcome, encodeItems(x.layout.first().reply, x.store, x.deviceTable));
 }
 
 // 11: answers only when the tag is the device's own.
 std::optional<CommandReply> identifyByTag(Exec& x, std::span<const std::uint8_t> data) {
-  const auto own = identifiesByTag(x.store, x.description, data);
+  const auto own = identifiesByTag(x.store, x.deviceTable, data);
   if (!own) return x.reply(Outcome::TooFewBytes);
   if (!*own) return std::nullopt;
   return readItems(x, data);
@@ -253,7 +255,7 @@ CommandReply resetConfigurationChanged(Exec& x, std::span<const std::uint8_t>) {
 // 40: a current fixes the loop current, 0 releases it. The fixed current is
 // the parameter parFixedCurrentValue: its access and bounds apply.
 CommandReply fixedCurrentMode(Exec& x, std::span<const std::uint8_t> data) {
-  const auto request = decodeItems(x.layout.first().request, data, x.description);
+  const auto request = decodeItems(x.layout.first().request, data, x.deviceTable);
   if (!request || request->size() != 1) return x.reply(Outcome::TooFewBytes);
   if (x.store.integer("polling_address") != 0) return x.reply(Outcome::MultidropMode);
   host::Value current = request->front().second;
@@ -264,8 +266,8 @@ CommandReply fixedCurrentMode(Exec& x, std::span<const std::uint8_t> data) {
     if (refused(outcome)) return x.reply(outcome);
     x.store.fixedCurrent = numberOf(current);
   }
-  refresh(x.store, x.description);
-  return x.reply(Outcome::Done, encodeItems(x.layout.first().reply, x.store, x.description));
+  refresh(x.store, x.deviceTable);
+  return x.reply(Outcome::Done, encodeItems(x.layout.first().reply, x.store, x.deviceTable));
 }
 
 // 42: the device answers, then restarts.
@@ -278,10 +280,10 @@ CommandReply masterReset(Exec& x, std::span<const std::uint8_t>) {
 // 142: one byte of index into the display format table.
 CommandReply displayFormat(Exec& x, std::span<const std::uint8_t> data) {
   if (data.empty()) return x.reply(Outcome::TooFewBytes);
-  const auto element = x.description.formatTable().find(data[0]);
-  if (element == x.description.formatTable().end()) return x.reply(Outcome::UnknownIndex);
+  const auto element = x.deviceTable.formatTable().find(data[0]);
+  if (element == x.deviceTable.formatTable().end()) return x.reply(Outcome::UnknownIndex);
   hart::Bytes payload{data[0]};
-  encodeValue(payload, typeOf(x.description, element->second), x.store.value(element->second));
+  encodeValue(payload, typeOf(x.deviceTable, element->second), x.store.value(element->second));
   return x.reply(Outcome::Done, std::move(payload));
 }
 
@@ -294,17 +296,17 @@ std::optional<std::int64_t> indexOf(std::span<const std::uint8_t> data) {
 
 hart::Bytes encodeVariables(const Exec& x, const std::vector<const std::string*>& names) {
   hart::Bytes out;
-  for (const auto* name : names) encodeValue(out, typeOf(x.description, *name), x.store.value(*name));
+  for (const auto* name : names) encodeValue(out, typeOf(x.deviceTable, *name), x.store.value(*name));
   return out;
 }
 
 CommandReply readIndexed(Exec& x, std::span<const std::uint8_t> data) {
   const auto index = indexOf(data);
   if (!index) return x.reply(Outcome::TooFewBytes);
-  const auto& lines = x.description.tableLines();
+  const auto& lines = x.deviceTable.tableLines();
   if (const auto line = lines.find(static_cast<int>(*index)); line != lines.end())
     return x.reply(Outcome::Done, encodeVariables(x, {&line->second.level, &line->second.volume}));
-  const auto& parameters = x.description.parameters();
+  const auto& parameters = x.deviceTable.parameters();
   if (const auto p = parameters.find(static_cast<int>(*index)); p != parameters.end())
     return x.reply(Outcome::Done, encodeVariables(x, {&p->second}));
   return x.reply(Outcome::UnknownIndex);
@@ -315,8 +317,8 @@ CommandReply writeIndexed(Exec& x, std::span<const std::uint8_t> data) {
   if (!index) return x.reply(Outcome::TooFewBytes);
   const auto values = data.subspan(kIndexBytes);
   std::vector<const std::string*> names;
-  const auto& lines = x.description.tableLines();
-  const auto& parameters = x.description.parameters();
+  const auto& lines = x.deviceTable.tableLines();
+  const auto& parameters = x.deviceTable.parameters();
   const auto line = lines.find(static_cast<int>(*index));
   if (line != lines.end()) {
     names = {&line->second.level, &line->second.volume};
@@ -328,14 +330,14 @@ CommandReply writeIndexed(Exec& x, std::span<const std::uint8_t> data) {
   std::vector<std::pair<std::string, host::Value>> writes;
   std::size_t offset = 0;
   for (const auto* name : names) {
-    const WireType& type = typeOf(x.description, *name);
+    const WireType& type = typeOf(x.deviceTable, *name);
     if (values.size() < offset + type.bytes()) return x.reply(Outcome::TooFewBytes);
     writes.emplace_back(*name, decodeValue(type, values.subspan(offset, type.bytes())));
     offset += type.bytes();
   }
   // The table takes lines only while manual table entry is on.
   if (line != lines.end()) {
-    if (x.inOverspillProtection() && x.description.whgLocked("parLinearisation"))
+    if (x.inOverspillProtection() && x.deviceTable.whgLocked("parLinearisation"))
       return x.reply(Outcome::WriteProtected);
     if (x.store.integer("parLinearisation") != kManualTableEntry) return x.reply(Outcome::AccessRestricted);
   }
@@ -367,11 +369,11 @@ constexpr OwnProcedure kOwnProcedures[] = {
 
 }  // namespace
 
-std::optional<bool> identifiesByTag(const Store& store, const Description& description,
+std::optional<bool> identifiesByTag(const Store& store, const DeviceTable& deviceTable,
                                     std::span<const std::uint8_t> data) {
-  const CommandLayout* layout = description.command(kIdentifyByTag);
+  const CommandLayout* layout = deviceTable.command(kIdentifyByTag);
   if (!layout) return false;
-  const auto request = decodeItems(layout->first().request, data, description);
+  const auto request = decodeItems(layout->first().request, data, deviceTable);
   if (!request) return std::nullopt;
   return std::all_of(request->begin(), request->end(),
                      [&](const auto& item) { return item.second == store.value(item.first); });
@@ -380,20 +382,29 @@ std::optional<bool> identifiesByTag(const Store& store, const Description& descr
 std::uint8_t responseCodeFor(const CommandLayout& command, Outcome outcome) {
   for (int code : codesOf(outcome).codes)
     if (code >= 0 && command.lists(code)) return static_cast<std::uint8_t>(code);
-  // Not reached with this description (every outcome a command can come to
-  // has a code in its list); the device-specific error is the honest rest.
-  return command.lists(6) ? 6 : static_cast<std::uint8_t>(command.responseCodes.rbegin()->first);
+  // Reached only by a command that lists no code for an outcome (the
+  // device-specific error, for the index commands): that error, listed or
+  // not, is the honest answer.
+  return kDeviceSpecificError;
 }
 
-std::optional<CommandReply> execute(Store& store, const Description& description, const Behaviour& behaviour,
+std::optional<CommandReply> execute(Store& store, const DeviceTable& deviceTable, const Behaviour& behaviour,
                                     std::uint8_t command, std::span<const std::uint8_t> data) {
-  const CommandLayout* layout = description.command(command);
+  const CommandLayout* layout = deviceTable.command(command);
   if (!layout) return CommandReply{kCommandNotImplemented, {}, false};
-  Exec x{store, description, behaviour, *layout};
-  for (const auto& own : kOwnProcedures)
-    if (own.command == command) return own.procedure(x, data);
-  if (layout->operation == Operation::Write) return writeItems(x, data);
-  return readItems(x, data);
+  Exec x{store, deviceTable, behaviour, *layout};
+  // A read changes nothing; anything else may have stored a part.
+  std::optional<Store> before;
+  if (layout->operation != Operation::Read) before = store;
+  try {
+    for (const auto& own : kOwnProcedures)
+      if (own.command == command) return own.procedure(x, data);
+    if (layout->operation == Operation::Write) return writeItems(x, data);
+    return readItems(x, data);
+  } catch (const hart::EncodingError&) {
+    if (before) store = std::move(*before);
+    return x.reply(Outcome::DeviceError);
+  }
 }
 
 }  // namespace qvr::simulator

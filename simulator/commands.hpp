@@ -1,6 +1,6 @@
 // The device's side of the 26 commands: what each one reads, writes or does
 // in the store, and the response code it answers with. Reads and writes
-// follow the command's data items as the description lays them out; the
+// follow the command's data items as the device table lays them out; the
 // commands that do more than move values have their own procedure.
 #pragma once
 
@@ -33,6 +33,7 @@ enum class Outcome {
   UnknownIndex,
   MultidropMode,
   SetToNearest,  // out of range, stored at the nearest bound
+  DeviceError,   // the device cannot do what was asked (a stored value it cannot send)
 };
 
 // The response code a command's list offers for an outcome.
@@ -49,12 +50,15 @@ struct CommandReply {
 
 // Whether command 11's request data name the device (its tag); nothing
 // when the data are too short.
-std::optional<bool> identifiesByTag(const Store& store, const Description& description,
+std::optional<bool> identifiesByTag(const Store& store, const DeviceTable& deviceTable,
                                     std::span<const std::uint8_t> data);
 
 // Runs one command addressed to the device. Nothing when the device must
-// not answer (command 11 with another tag).
-std::optional<CommandReply> execute(Store& store, const Description& description, const Behaviour& behaviour,
+// not answer (command 11 with another tag). A command that cannot be
+// answered as laid out (a stored value its type cannot carry) changes
+// nothing and answers the device-specific error: the device never stops
+// answering.
+std::optional<CommandReply> execute(Store& store, const DeviceTable& deviceTable, const Behaviour& behaviour,
                                     std::uint8_t command, std::span<const std::uint8_t> data);
 
 }  // namespace qvr::simulator

@@ -23,20 +23,20 @@ host::Value valueOf(const json& entry, const std::string& where) {
   throw DataSetError(where + ": expected a number or a text");
 }
 
-void setValue(Store& store, const Description& description, const std::string& name, const host::Value& value,
+void setValue(Store& store, const DeviceTable& deviceTable, const std::string& name, const host::Value& value,
               const std::string& where) {
-  const WireType* type = description.wireType(name);
+  const WireType* type = deviceTable.wireType(name);
   if (!type) throw DataSetError(where + ": the device has no variable " + name);
   try {
-    setSetting(store, description, name, normalised(*type, value));
+    setSetting(store, deviceTable, name, normalised(*type, value));
   } catch (const hart::EncodingError& e) {
     throw DataSetError(where + ": " + e.what());
   }
 }
 
-void setVariable(Store& store, const Description& description, const std::string& name, const json& entry,
+void setVariable(Store& store, const DeviceTable& deviceTable, const std::string& name, const json& entry,
                  const std::string& where) {
-  setValue(store, description, name, valueOf(entry, where), where);
+  setValue(store, deviceTable, name, valueOf(entry, where), where);
 }
 
 const json& objectPart(const json& dataSet, const char* part) {
@@ -45,13 +45,13 @@ const json& objectPart(const json& dataSet, const char* part) {
   return p;
 }
 
-void loadValues(Store& store, const Description& description, const json& dataSet) {
+void loadValues(Store& store, const DeviceTable& deviceTable, const json& dataSet) {
   if (!dataSet.contains("values")) return;
   for (const auto& [name, entry] : objectPart(dataSet, "values").items())
-    setVariable(store, description, name, entry, "values." + name);
+    setVariable(store, deviceTable, name, entry, "values." + name);
 }
 
-void loadParameters(Store& store, const Description& description, const json& dataSet) {
+void loadParameters(Store& store, const DeviceTable& deviceTable, const json& dataSet) {
   if (!dataSet.contains("parameters")) return;
   for (const auto& [key, entry] : objectPart(dataSet, "parameters").items()) {
     const std::string where = "parameters." + key;
@@ -61,18 +61,18 @@ void loadParameters(Store& store, const Description& description, const json& da
       index = std::stoi(key, &end);
     } catch (const std::exception&) {
     }
-    const auto p = description.parameters().find(index);
-    if (end != key.size() || p == description.parameters().end())
+    const auto p = deviceTable.parameters().find(index);
+    if (end != key.size() || p == deviceTable.parameters().end())
       throw DataSetError(where + ": not a device parameter index");
-    setVariable(store, description, p->second, entry, where);
+    setVariable(store, deviceTable, p->second, entry, where);
   }
 }
 
 // The table replaces all 32 lines; lines not given are empty.
-void loadTable(Store& store, const Description& description, const json& dataSet) {
+void loadTable(Store& store, const DeviceTable& deviceTable, const json& dataSet) {
   if (!dataSet.contains("table")) return;
   const json& table = dataSet.at("table");
-  const auto& lines = description.tableLines();
+  const auto& lines = deviceTable.tableLines();
   if (!table.is_array() || table.size() > lines.size())
     throw DataSetError("\"table\" must be an array of at most " + std::to_string(lines.size()) + " lines");
   std::size_t i = 0;
@@ -84,7 +84,7 @@ void loadTable(Store& store, const Description& description, const json& dataSet
       throw DataSetError(where + ": expected {\"level\": number, \"volume\": number}");
     for (const auto& [key, variable] : {std::pair{"level", &line.level}, std::pair{"volume", &line.volume}}) {
       if (!given.at(key).is_number()) throw DataSetError(where + "." + key + ": expected a number");
-      setVariable(store, description, *variable, given.at(key), where + "." + key);
+      setVariable(store, deviceTable, *variable, given.at(key), where + "." + key);
     }
     ++i;
   }
@@ -163,7 +163,7 @@ std::string identityText(std::int64_t manufacturer, std::int64_t deviceType, std
 
 // The data set must be of this kind of device; it makes the simulator that
 // very device (its device id).
-void loadDevice(Store& store, const Description& description, const json& dataSet) {
+void loadDevice(Store& store, const DeviceTable& deviceTable, const json& dataSet) {
   if (!dataSet.contains("device") || !dataSet.at("device").is_object())
     throw DataSetError("\"device\" must be an object");
   const json& device = dataSet.at("device");
@@ -172,7 +172,7 @@ void loadDevice(Store& store, const Description& description, const json& dataSe
   const std::string own = identityText(store.integer("manufacturer_id"), store.integer("device_type"),
                                        store.integer("transmitter_revision"));
   if (given != own) throw DataSetError("the data set is of another device (" + given + "); this device is " + own);
-  setValue(store, description, "device_id", identityField(device, "device_id"), "device.device_id");
+  setValue(store, deviceTable, "device_id", identityField(device, "device_id"), "device.device_id");
 }
 
 // An entry {"type", "value"}: floats may be "nan", "inf" or "-inf".
@@ -194,17 +194,17 @@ host::Value uploadedValue(const WireType& type, const json& entry, const std::st
 
 // Variables the device does not carry are the host's own (the data set's
 // access code among them): they are no start values.
-void loadUploadedValues(Store& store, const Description& description, const json& dataSet) {
+void loadUploadedValues(Store& store, const DeviceTable& deviceTable, const json& dataSet) {
   if (!dataSet.contains("values")) return;
   for (const auto& [name, entry] : objectPart(dataSet, "values").items()) {
-    const WireType* type = description.wireType(name);
+    const WireType* type = deviceTable.wireType(name);
     if (!type) continue;
     const std::string where = "values." + name;
-    setValue(store, description, name, uploadedValue(*type, entry, where), where);
+    setValue(store, deviceTable, name, uploadedValue(*type, entry, where), where);
   }
 }
 
-void loadUploadedDataSet(Store& store, const Description& description, const json& dataSet) {
+void loadUploadedDataSet(Store& store, const DeviceTable& deviceTable, const json& dataSet) {
   refuseUnknownParts(dataSet, kUploadParts, "format, version, device, values or table");
   if (dataSet.at("format") != kUploadFormat)
     throw DataSetError("\"format\" " + dataSet.at("format").dump() + " is unknown; expected \"" + kUploadFormat + "\"");
@@ -212,26 +212,26 @@ void loadUploadedDataSet(Store& store, const Description& description, const jso
     throw DataSetError("data set format version " +
                        (dataSet.contains("version") ? dataSet.at("version").dump() : std::string("(none)")) +
                        " is unknown; expected " + std::to_string(kUploadVersion));
-  loadDevice(store, description, dataSet);
-  loadUploadedValues(store, description, dataSet);
-  loadTable(store, description, dataSet);
+  loadDevice(store, deviceTable, dataSet);
+  loadUploadedValues(store, deviceTable, dataSet);
+  loadTable(store, deviceTable, dataSet);
 }
 
 }  // namespace
 
-void loadDataSet(Store& store, const Description& description, const json& dataSet) {
+void loadDataSet(Store& store, const DeviceTable& deviceTable, const json& dataSet) {
   if (!dataSet.is_object()) throw DataSetError("a data set must be a JSON object");
   Store loaded = store;
   if (dataSet.contains("format")) {
-    loadUploadedDataSet(loaded, description, dataSet);
+    loadUploadedDataSet(loaded, deviceTable, dataSet);
   } else {
     refuseUnknownParts(dataSet, kParts, "values, parameters, table or status");
-    loadValues(loaded, description, dataSet);
-    loadParameters(loaded, description, dataSet);
-    loadTable(loaded, description, dataSet);
+    loadValues(loaded, deviceTable, dataSet);
+    loadParameters(loaded, deviceTable, dataSet);
+    loadTable(loaded, deviceTable, dataSet);
     loadStatus(loaded, dataSet);
   }
-  refresh(loaded, description);
+  refresh(loaded, deviceTable);
   store = std::move(loaded);
 }
 

@@ -36,7 +36,7 @@ class DataSetError : public std::runtime_error {
 
 // Applies a data set on top of the store; throws DataSetError naming the
 // entry at fault, and then leaves the store as it was.
-void loadDataSet(Store& store, const Description& description, const nlohmann::json& dataSet);
+void loadDataSet(Store& store, const DeviceTable& deviceTable, const nlohmann::json& dataSet);
 
 // Reads a data set file; throws DataSetError when it cannot be read or
 // parsed.

@@ -1,7 +1,7 @@
 // The transmitter as it leaves the factory: a 20 m radar in a tank with a
 // flat ceiling, distances in metres, level shown in the distance unit, the
 // access code locked, the table empty. Variables not named here start at 0
-// (or at the lowest value the description accepts); values the process
+// (or at the lowest value the device accepts); values the process
 // derives (level, current, percent of range) are computed, not listed.
 #include "simulator/store.hpp"
 

@@ -31,18 +31,18 @@ constexpr std::pair<const char*, const char*> kTwins[] = {
 };
 
 // The table as (level, volume) pairs of the lines in index order.
-std::vector<std::pair<double, double>> tablePoints(const Store& store, const Description& description) {
+std::vector<std::pair<double, double>> tablePoints(const Store& store, const DeviceTable& deviceTable) {
   std::vector<std::pair<double, double>> points;
-  for (const auto& [index, line] : description.tableLines())
+  for (const auto& [index, line] : deviceTable.tableLines())
     points.emplace_back(store.number(line.level), store.number(line.volume));
   return points;
 }
 
 // Volume of a level by the table: piecewise linear between the used lines
 // (a line of level and volume 0 after the first is unused).
-std::optional<double> byTable(const Store& store, const Description& description, double level) {
+std::optional<double> byTable(const Store& store, const DeviceTable& deviceTable, double level) {
   std::vector<std::pair<double, double>> used;
-  for (const auto& point : tablePoints(store, description))
+  for (const auto& point : tablePoints(store, deviceTable))
     if (used.empty() || point.first != 0 || point.second != 0) used.push_back(point);
   std::sort(used.begin(), used.end());
   if (used.size() < 2) return std::nullopt;
@@ -57,30 +57,30 @@ std::optional<double> byTable(const Store& store, const Description& description
 
 // A level in the customer unit: by the table when it is on, else scaled so
 // that the span gives the maximum scale.
-double inCustomerUnit(const Store& store, const Description& description, double level) {
+double inCustomerUnit(const Store& store, const DeviceTable& deviceTable, double level) {
   if (store.integer("parLinearisation") == kTableOn)
-    if (auto volume = byTable(store, description, level)) return *volume;
+    if (auto volume = byTable(store, deviceTable, level)) return *volume;
   const double span = store.number("parFullCalibration");
   return span > 0 ? level / span * store.number("parMaxVolume") : 0.0;
 }
 
-double primaryValue(const Store& store, const Description& description, double level, double distance) {
+double primaryValue(const Store& store, const DeviceTable& deviceTable, double level, double distance) {
   switch (store.integer("parLevelUllageMode")) {
     case kLevelInCustomerUnit:
-      return inCustomerUnit(store, description, level);
+      return inCustomerUnit(store, deviceTable, level);
     case kLevelInDistanceUnit:
       return level;
     case kUllageInCustomerUnit:
-      return store.number("parMaxVolume") - inCustomerUnit(store, description, level);
+      return store.number("parMaxVolume") - inCustomerUnit(store, deviceTable, level);
     default:  // ullage in the distance unit
       return distance;
   }
 }
 
 // The line parTableNumber (1..32) selects for editing one at a time.
-const Description::TableLine* editedLine(const Store& store, const Description& description) {
+const DeviceTable::TableLine* editedLine(const Store& store, const DeviceTable& deviceTable) {
   const std::int64_t number = store.integer("parTableNumber");
-  const auto& lines = description.tableLines();
+  const auto& lines = deviceTable.tableLines();
   if (number < 1 || number > static_cast<std::int64_t>(lines.size())) return nullptr;
   return &std::next(lines.begin(), number - 1)->second;
 }
@@ -108,22 +108,22 @@ bool isImperial(std::int64_t unit) { return unit == 44 || unit == 47; }
 // between the metric and the imperial system; the others, the table's
 // levels and the sensor limits convert fully. While the level is shown in
 // the distance unit, the customer unit follows it.
-void convertDistances(Store& store, const Description& description, std::int64_t from, std::int64_t to) {
+void convertDistances(Store& store, const DeviceTable& deviceTable, std::int64_t from, std::int64_t to) {
   const auto fromMetres = metresPerUnit(from), toMetres = metresPerUnit(to);
   if (!fromMetres || !toMetres || from == to) return;
   const double full = *fromMetres / *toMetres;
   const double small = isImperial(from) == isImperial(to) ? 1.0 : isImperial(to) ? 1 / 25.4 : 25.4;
   std::vector<std::pair<std::string, double>> factors;
-  for (const auto& [index, name] : description.parameters()) {
-    if (description.unitVariableOf(index) != "parDistanceUnit" || !description.wireType(name)->isFloat()) continue;
-    const std::string unit = description.constantUnit(name, store.values);
+  for (const auto& [index, name] : deviceTable.parameters()) {
+    if (deviceTable.unitVariableOf(index) != "parDistanceUnit" || !deviceTable.wireType(name)->isFloat()) continue;
+    const std::string unit = deviceTable.constantUnit(name, store.state());
     const bool inSmallUnits = unit == "mm" || unit == "mm/s" || unit == "inch" || unit == "in/s";
     factors.emplace_back(name, inSmallUnits ? small : full);
   }
-  for (const auto& [index, line] : description.tableLines()) factors.emplace_back(line.level, full);
+  for (const auto& [index, line] : deviceTable.tableLines()) factors.emplace_back(line.level, full);
   for (const char* name : {"sensor_lower_limit", "sensor_minimum_span"}) factors.emplace_back(name, full);
   for (const auto& [name, factor] : factors)
-    store.set(name, normalised(*description.wireType(name), store.number(name) * factor));
+    store.set(name, normalised(*deviceTable.wireType(name), store.number(name) * factor));
   const std::int64_t mode = store.integer("parLevelUllageMode");
   if (mode == kLevelInDistanceUnit || mode == kUllageInDistanceUnit) store.set("parCustomerUnit", to);
 }
@@ -138,12 +138,12 @@ std::optional<std::string> twinOf(const std::string& name) {
   return std::nullopt;
 }
 
-void refresh(Store& store, const Description& description) {
+void refresh(Store& store, const DeviceTable& deviceTable) {
   const double distance = store.number("parMeasuredDistance");
   const double level = store.number("parEmptyCalibration") - distance + store.number("parOffsetOfMeasuredDist");
   store.set("parMeasuredLevel", level);
   store.set("parInputLevelHalfAuto", level);
-  const double pv = primaryValue(store, description, level, distance);
+  const double pv = primaryValue(store, deviceTable, level, distance);
   store.set("parMeasuredValue", pv);
 
   const double lower = store.number("par4mAValue");
@@ -161,20 +161,20 @@ void refresh(Store& store, const Description& description) {
   store.set("output_transfer_function", store.integer("parLinearisation"));
   store.set("write_protect", std::int64_t{store.integer("parOperationMode") == kOverspillProtection ? 1 : 0});
   store.set("sensor_upper_limit", store.number("parAbsMaxMessDist"));
-  if (const auto* line = editedLine(store, description)) {
+  if (const auto* line = editedLine(store, deviceTable)) {
     store.set("parInputLevelManual", store.number(line->level));
     store.set("parInputVolume", store.number(line->volume));
   }
   // Values computed in double precision are kept as the device sends them.
   for (const char* name : {"parMeasuredLevel", "parInputLevelHalfAuto", "parMeasuredValue", "percent_range",
                            "parCurrentOutput", "sensor_upper_limit"})
-    if (const WireType* type = description.wireType(name)) store.set(name, normalised(*type, store.value(name)));
+    if (const WireType* type = deviceTable.wireType(name)) store.set(name, normalised(*type, store.value(name)));
 }
 
-void setSetting(Store& store, const Description& description, const std::string& name, const host::Value& value) {
+void setSetting(Store& store, const DeviceTable& deviceTable, const std::string& name, const host::Value& value) {
   store.set(name, value);
   if (auto twin = twinOf(name)) {
-    if (const WireType* type = description.wireType(*twin)) {
+    if (const WireType* type = deviceTable.wireType(*twin)) {
       host::Value copy = value;
       if (const auto* text = std::get_if<std::string>(&value); text && type->isText())
         copy = text->substr(0, static_cast<std::size_t>(type->size));
@@ -183,22 +183,22 @@ void setSetting(Store& store, const Description& description, const std::string&
   }
 }
 
-void applyWrite(Store& store, const Description& description, const std::string& name, const host::Value& value) {
+void applyWrite(Store& store, const DeviceTable& deviceTable, const std::string& name, const host::Value& value) {
   if (name == "parDistanceUnit")
-    convertDistances(store, description, store.integer(name), static_cast<std::int64_t>(numberOf(value).value_or(0)));
-  setSetting(store, description, name, value);
-  if (const auto* line = editedLine(store, description)) {
+    convertDistances(store, deviceTable, store.integer(name), static_cast<std::int64_t>(numberOf(value).value_or(0)));
+  setSetting(store, deviceTable, name, value);
+  if (const auto* line = editedLine(store, deviceTable)) {
     if (name == "parInputLevelManual") store.set(line->level, value);
     if (name == "parInputVolume") store.set(line->volume, value);
   }
   if (name == "parLinearisation" && store.integer(name) == kClearTable) {
-    for (const auto& [index, line] : description.tableLines()) {
+    for (const auto& [index, line] : deviceTable.tableLines()) {
       store.set(line.level, 0.0);
       store.set(line.volume, 0.0);
     }
     store.set(name, kManualTableEntry);
   }
-  refresh(store, description);
+  refresh(store, deviceTable);
 }
 
 }  // namespace qvr::simulator

@@ -14,18 +14,18 @@ namespace qvr::simulator {
 // percent of range, loop current, transfer function, write protection,
 // upper sensor limit, the table line shown for editing, and the status
 // conditions of the process.
-void refresh(Store& store, const Description& description);
+void refresh(Store& store, const DeviceTable& deviceTable);
 
 // The variable the device keeps equal to this one (the universal variable
 // and its device parameter), if any.
 std::optional<std::string> twinOf(const std::string& name);
 
 // Stores a value and its twin, nothing more (start values).
-void setSetting(Store& store, const Description& description, const std::string& name, const host::Value& value);
+void setSetting(Store& store, const DeviceTable& deviceTable, const std::string& name, const host::Value& value);
 
 // Stores an accepted write with its consequences: the twin follows, the
 // single-line editing parameters write into the table, clearing the table
 // empties it, a new distance unit converts the distances; then refresh.
-void applyWrite(Store& store, const Description& description, const std::string& name, const host::Value& value);
+void applyWrite(Store& store, const DeviceTable& deviceTable, const std::string& name, const host::Value& value);
 
 }  // namespace qvr::simulator

@@ -1,6 +1,7 @@
 #include "simulator/simulator.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include "hart/encoding.hpp"
@@ -32,7 +33,23 @@ std::uint8_t pollingAddressOf(const Store& store) {
 
 }  // namespace
 
-Simulator::Simulator() : description_(std::make_unique<const Description>()), store_(factoryStore(*description_)) {}
+void setAccessCode(AccessCodes& codes, std::string_view written) {
+  const auto equals = written.find('=');
+  const std::string_view level = written.substr(0, equals);
+  std::int64_t* code = level == "user"      ? &codes.user
+                       : level == "service" ? &codes.service
+                       : level == "debug"   ? &codes.debug
+                                            : nullptr;
+  const std::string_view number = equals == std::string_view::npos ? "" : written.substr(equals + 1);
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (!code || number.empty() || error != std::errc{} || end != number.data() + number.size() || value > 0xFFFF)
+    throw std::invalid_argument("device code '" + std::string(written) +
+                                "': expected user=CODE, service=CODE or debug=CODE with a code from 0 to 65535");
+  *code = value;
+}
+
+Simulator::Simulator() : deviceTable_(std::make_unique<const DeviceTable>()), store_(factoryStore(*deviceTable_)) {}
 
 Simulator::Simulator(const nlohmann::json& dataSet) : Simulator() { loadDataSet(dataSet); }
 
@@ -54,12 +71,12 @@ std::optional<hart::Bytes> Simulator::answer(std::span<const std::uint8_t> reque
 
   std::optional<CommandReply> result;
   const Fault* injected = commandFault(Fault::Kind::ResponseCode, command);
-  const CommandLayout* layout = description_->command(command);
+  const CommandLayout* layout = deviceTable_->command(command);
   // An injected error stops the command; an injected warning lets it run.
   if (injected && !(layout && layout->isWarning(static_cast<int>(injected->value)))) {
     result = CommandReply{static_cast<std::uint8_t>(injected->value), {}, false};
   } else {
-    result = execute(store_, *description_, behaviour(), command, frame.data);
+    result = execute(store_, *deviceTable_, behaviour(), command, frame.data);
     if (!result) return std::nullopt;
     if (injected) result->code = static_cast<std::uint8_t>(injected->value);
   }
@@ -83,7 +100,7 @@ bool Simulator::isForAnotherDevice(std::span<const std::uint8_t> request) const 
   if (!addressedToMe(frame)) return true;
   if (frame.command != kIdentifyByTag) return false;
   // Identify by tag names its device by the tag.
-  const auto own = identifiesByTag(store_, *description_, frame.data);
+  const auto own = identifiesByTag(store_, *deviceTable_, frame.data);
   return own.has_value() && !*own;
 }
 
@@ -138,12 +155,12 @@ void Simulator::restart() {
   store_.fixedCurrent.reset();
   store_.coldStart = {true, true};
   ++store_.restarts;
-  refresh(store_, *description_);
+  refresh(store_, *deviceTable_);
 }
 
 void Simulator::loadDataSet(const nlohmann::json& dataSet) {
   Lock lock(mutex_);
-  simulator::loadDataSet(store_, *description_, dataSet);
+  simulator::loadDataSet(store_, *deviceTable_, dataSet);
 }
 
 void Simulator::loadDataSetFile(const std::string& path) { loadDataSet(readDataSetFile(path)); }
@@ -169,6 +186,16 @@ std::vector<Fault> Simulator::faults() const {
   return faults_;
 }
 
+void Simulator::setAccessCodes(const AccessCodes& codes) {
+  Lock lock(mutex_);
+  store_.codes = codes;
+}
+
+AccessCodes Simulator::accessCodes() const {
+  Lock lock(mutex_);
+  return store_.codes;
+}
+
 hart::UniqueAddress Simulator::uniqueAddress() const {
   Lock lock(mutex_);
   return uniqueAddressOf(store_);
@@ -186,14 +213,14 @@ host::Value Simulator::value(const std::string& variable) const {
 
 std::optional<host::Value> Simulator::parameter(int index) const {
   Lock lock(mutex_);
-  const auto p = description_->parameters().find(index);
-  if (p == description_->parameters().end()) return std::nullopt;
+  const auto p = deviceTable_->parameters().find(index);
+  if (p == deviceTable_->parameters().end()) return std::nullopt;
   return store_.value(p->second);
 }
 
 std::pair<double, double> Simulator::tableLine(int line) const {
   Lock lock(mutex_);
-  const auto& lines = description_->tableLines();
+  const auto& lines = deviceTable_->tableLines();
   if (line < 1 || line > static_cast<int>(lines.size())) throw std::out_of_range("table lines are 1 to 32");
   const auto& names = std::next(lines.begin(), line - 1)->second;
   return {store_.number(names.level), store_.number(names.volume)};

@@ -1,10 +1,10 @@
 // A QLR 2xx transmitter as a HART slave at the byte level. It answers the
-// 26 commands of its device description from its own store, addressed by
+// 26 commands of its device table from its own store, addressed by
 // its unique address in long frames and by its polling address (command 0
 // only) in short frames; a frame that is garbled or meant for another
-// device gets no answer. Writes follow the device's rules: the access code
-// (the codes of the settings), overspill protection mode, ranges and
-// enumerations as the description gives them.
+// device gets no answer. Writes follow the device's rules, as its device
+// table (device_table.hpp) gives them: the access code (the device's own
+// codes, settable), overspill protection mode, ranges and enumerations.
 //
 // Behind a HART-IP server it is a HART-IP device: it tells the server which
 // requests are for another device, and the server answers those itself.
@@ -34,6 +34,11 @@
 
 namespace qvr::simulator {
 
+// One code as the command line writes it: "user=517", "service=729" or
+// "debug=864" (a code 0..65535, what parOperationCode holds). Throws
+// std::invalid_argument naming what is wrong.
+void setAccessCode(AccessCodes& codes, std::string_view written);
+
 class Simulator final : public hartip::AddressedSlave {
  public:
   Simulator();  // factory values
@@ -54,6 +59,10 @@ class Simulator final : public hartip::AddressedSlave {
   void clearFaults();
   std::vector<Fault> faults() const;
 
+  // The device's access codes (factory: user 517, service 729, debug 864).
+  void setAccessCodes(const AccessCodes& codes);
+  AccessCodes accessCodes() const;
+
   // Addressing.
   hart::UniqueAddress uniqueAddress() const;
   std::uint8_t pollingAddress() const;
@@ -73,7 +82,7 @@ class Simulator final : public hartip::AddressedSlave {
   // Requests received so far (the count fail-exchange refers to).
   std::uint64_t exchanges() const;
 
-  const Description& description() const { return *description_; }
+  const DeviceTable& deviceTable() const { return *deviceTable_; }
 
  private:
   std::uint8_t statusFor(Master master) const;
@@ -84,7 +93,7 @@ class Simulator final : public hartip::AddressedSlave {
   void restart();
 
   mutable std::mutex mutex_;
-  std::unique_ptr<const Description> description_;
+  std::unique_ptr<const DeviceTable> deviceTable_;
   Store store_;
   std::vector<Fault> faults_;
   std::uint64_t exchanges_ = 0;

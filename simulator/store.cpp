@@ -10,13 +10,13 @@ namespace {
 
 const host::Value kNothing{};
 
-// A start value the description accepts for a variable the factory table
+// A start value the device accepts for a variable the factory table
 // does not name.
-host::Value neutralValue(const Description& description, const std::string& name, const WireType& type,
-                         const Values& current) {
+host::Value neutralValue(const DeviceTable& deviceTable, const std::string& name, const WireType& type,
+                         const DeviceState& current) {
   if (type.isText()) return std::string{};
   if (type.isDate()) return std::string{"2000-01-01"};
-  const WriteRules rules = description.rules(name, current);
+  const WriteRules rules = deviceTable.rules(name, current);
   if (rules.enumerated && !rules.entries.empty() &&
       std::find(rules.entries.begin(), rules.entries.end(), 0) == rules.entries.end())
     return rules.entries.front();
@@ -38,24 +38,24 @@ double Store::number(const std::string& name) const { return numberOf(value(name
 
 std::int64_t Store::integer(const std::string& name) const { return static_cast<std::int64_t>(number(name)); }
 
-Store factoryStore(const Description& description) {
+Store factoryStore(const DeviceTable& deviceTable) {
   Store store;
   for (const auto& row : factoryValues()) {
-    const WireType* type = description.wireType(row.variable);
+    const WireType* type = deviceTable.wireType(row.variable);
     if (!type)
       throw std::logic_error(std::string("factory value for a variable the device does not carry: ") + row.variable);
     store.values[row.variable] = normalised(*type, row.value);
   }
-  for (const auto& [name, type] : description.variables())
+  for (const auto& [name, type] : deviceTable.variables())
     if (!store.values.count(name))
       store.values[name] = type.isText() ? host::Value{std::string{}} : host::Value{std::int64_t{0}};
   // Bounds may name other variables: settle them once the table is in.
-  for (const auto& [name, type] : description.variables()) {
+  for (const auto& [name, type] : deviceTable.variables()) {
     const bool fromTable = std::any_of(factoryValues().begin(), factoryValues().end(),
                                        [&](const FactoryValue& row) { return name == row.variable; });
-    if (!fromTable) store.values[name] = normalised(type, neutralValue(description, name, type, store.values));
+    if (!fromTable) store.values[name] = normalised(type, neutralValue(deviceTable, name, type, store.state()));
   }
-  refresh(store, description);
+  refresh(store, deviceTable);
   return store;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/description.hpp"
+#include "simulator/device_table.hpp"
 
 namespace qvr::simulator {
 
@@ -19,6 +19,8 @@ enum class Master { Primary = 0, Secondary = 1 };
 
 struct Store {
   Values values;
+  // The codes that unlock the device's levels (parOperationCode).
+  AccessCodes codes;
   bool configurationChanged = false;
   // Cold start is reported once to each master after a power-up or restart.
   std::array<bool, 2> coldStart{true, true};
@@ -33,12 +35,14 @@ struct Store {
   double number(const std::string& name) const;  // 0 for a text or a missing value
   std::int64_t integer(const std::string& name) const;
   void set(const std::string& name, host::Value value) { values[name] = std::move(value); }
+  // What the device's rules read.
+  DeviceState state() const { return {values, codes}; }
 };
 
 // The store as the factory ships the transmitter: the rows of the factory
-// table, and for every other variable 0 or, where the description does not
+// table, and for every other variable 0 or, where the device does not
 // accept 0, its lowest bound or first enumeration entry.
-Store factoryStore(const Description& description);
+Store factoryStore(const DeviceTable& deviceTable);
 
 // One row of the factory table.
 struct FactoryValue {

@@ -104,7 +104,7 @@ TEST(QvrddDevice, ExitCodesTellWhatTheDeviceDid) {
       {"send read_pv --fault silent:0", 1},  // not identified
       {"write parOperationCode=517 parTankShape=3", 0},
       {"write parOperationCode=517 parEmptyCalibration=99", 1},  // above the sensor's range
-      {"write parOperationCode=517 date=2023-13-45", 1},        // no day of the calendar
+      {"write parOperationCode=517 date=2023-13-45", 1},         // no day of the calendar
       {"write parOperationCode=517 date=2024-02-29", 0},
       {"write parOperationCode=517 parTankShape=3 --fault response:175=16", 1},
       {"run Reset_Config_changed_Flag --answer ok", 0},
@@ -137,13 +137,14 @@ TEST(QvrddDevice, ExitCodesTellWhatTheDeviceDid) {
 // SIGINT with a clean exit.
 class Server {
  public:
-  explicit Server(const std::string& protocolFlag) {
+  explicit Server(const std::string& protocolFlag, const std::vector<std::string>& options = {}) {
     log_ = std::filesystem::temp_directory_path() / ("qvrdd_serve_" + std::to_string(::getpid()) + ".log");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> args = {kTool, "serve", "--port", "0"};
     if (!protocolFlag.empty()) args.push_back(protocolFlag);
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -193,6 +194,61 @@ TEST(QvrddDevice, ServeAnswersAHartIpClientOnLoopbackAndStopsCleanly) {
     EXPECT_EQ(runJson(device + " read parTankShape")[0]["value"], 2) << protocol;
     EXPECT_EQ(server.stop(), 0) << protocol;
   }
+}
+
+// The access codes are the device's own. A host whose settings make 1111
+// the user code sends the write; the device, whose user code is 517,
+// refuses it (16), and the host shows the device's value, not the refused
+// one, and fails. --device-code gives the simulator other codes, in
+// process and served.
+TEST(QvrddDevice, TheDeviceRefusesACodeOfTheHostsSettingsOnly) {
+  const auto settings = std::filesystem::temp_directory_path() / ("qvrdd_codes_" + std::to_string(::getpid()));
+  std::ofstream(settings) << "user = 1111\n";
+  const std::string host = "--settings " + settings.string() + " ";
+  const json refused = runJson(host + "write parOperationCode=1111 parTankShape=3", 1);
+  ASSERT_EQ(refused.size(), 2u) << refused.dump();
+  EXPECT_EQ(refused[0]["responseCode"]["code"], 0) << "the device takes any code into parOperationCode";
+  EXPECT_EQ(refused[1]["responseCode"]["code"], 16) << refused[1].dump();
+  EXPECT_EQ(refused[1]["written"], false);
+  EXPECT_NE(refused[1]["value"], 3) << refused[1].dump();
+
+  const json taken = runJson(host + "write parOperationCode=1111 parTankShape=3 --device-code user=1111");
+  EXPECT_EQ(taken[1]["value"], 3) << taken[1].dump();
+
+  Server server("", {"--device-code", "user=1111"});
+  ASSERT_FALSE(server.port().empty()) << "server did not start";
+  const std::string served = host + "--device hart-ip://127.0.0.1:" + server.port() + " ";
+  EXPECT_EQ(runJson(served + "write parOperationCode=1111 parTankShape=2")[1]["value"], 2);
+  EXPECT_EQ(runJson("--device hart-ip://127.0.0.1:" + server.port() + " write parOperationCode=517 parTankShape=5",
+                    1)[1]["responseCode"]["code"],
+            16)
+      << "the factory code no longer unlocks the served device";
+  EXPECT_EQ(server.stop(), 0);
+  std::filesystem::remove(settings);
+
+  for (const char* wrong :
+       {"read tag --device-code user", "read tag --device-code owner=1", "read tag --device-code user=70000",
+        "run Restart_Device --device none --device-code user=1"})
+    EXPECT_EQ(run(kTool + " " + wrong).exitCode, 2) << wrong;
+}
+
+// A served device refuses a date that is no date (day and month 0) with
+// the code command 18 lists for it, keeps its date and goes on answering
+// command 13 over HART-IP.
+TEST(QvrddDevice, AServedDeviceRefusesADateThatIsNoDateAndKeepsAnswering) {
+  const auto unlocked = std::filesystem::temp_directory_path() / ("qvrdd_unlocked_" + std::to_string(::getpid()));
+  std::ofstream(unlocked) << R"({"values": {"parOperationCode": 517}})";
+  Server server("", {"--data-set", unlocked.string()});
+  ASSERT_FALSE(server.port().empty()) << "server did not start";
+  const std::string device = "--device hart-ip://127.0.0.1:" + server.port() + " ";
+  const json refused = runJson(device + "send write_tag_descriptor_date --set date=1900-00-00 --set tag=X", 1);
+  EXPECT_EQ(refused["responseCode"]["code"], 6) << refused.dump();
+  const json read = runJson(device + "send read_tag_descriptor_date");
+  EXPECT_EQ(read["responseCode"]["code"], 0) << read.dump();
+  EXPECT_EQ(read["stored"]["date"], "2024-01-15");
+  EXPECT_EQ(read["stored"]["tag"], "QLR-SIM");
+  EXPECT_EQ(server.stop(), 0);
+  std::filesystem::remove(unlocked);
 }
 
 // ---- methods, upload and download ----

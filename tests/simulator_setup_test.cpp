@@ -12,6 +12,7 @@
 #include "host/component.hpp"
 #include "session/data_set.hpp"
 #include "support/fixture.hpp"
+#include "support/settings.hpp"
 #include "support/simulator_exchange.hpp"
 
 namespace {
@@ -150,16 +151,38 @@ class SettingsInForce {
 
 using SettingsTest = SimulatorExchange;
 
-TEST_F(SettingsTest, TheDeviceUnlocksWithTheCodesOfTheSettings) {
+// The codes are the device's own: a host's settings file does not change
+// them, the simulator's options do. A code unlocks its level and the ones
+// below.
+TEST_F(SettingsTest, TheDeviceUnlocksWithItsOwnCodesNotTheHostSettings) {
   const int factoryUser = userCode();
-  SettingsInForce codes("user = 4321\nservice = 4322\ndebug = 4323\n");
-  unlock(factoryUser);
-  EXPECT_EQ(writeIndex(36, {2}).code, kAccessRestricted) << "a factory code that the settings no longer list";
+  SettingsInForce hostCodes("user = 4321\nservice = 4322\ndebug = 4323\n");
   unlock(4321);
-  EXPECT_EQ(writeIndex(36, {2}).code, kOk);
-  EXPECT_EQ(writeIndex(192, Bytes(12, 0)).code, kAccessRestricted) << "a service parameter";
-  unlock(4322);
-  EXPECT_EQ(writeIndex(192, Bytes(12, 0)).code, kOk);
+  EXPECT_EQ(writeIndex(36, {2}).code, kAccessRestricted) << "a code of the host's settings only";
+  unlock(factoryUser);
+  EXPECT_EQ(writeIndex(36, {2}).code, kOk) << "the device's factory user code";
+
+  sim.setAccessCodes({.user = 1111, .service = 2222, .debug = 3333});
+  struct Case {
+    int code;
+    int index;  // parTankShape (user), parSerialNumber (service), parDaaIndex1 (debug)
+    Bytes value;
+    int expected;
+  };
+  const Case cases[] = {
+      {factoryUser, 36, {3}, kAccessRestricted},
+      {1111, 36, {3}, kOk},
+      {1111, 192, Bytes(12, 0), kAccessRestricted},
+      {2222, 192, Bytes(12, 0), kOk},
+      {2222, 36, {4}, kOk},
+      {2222, 64, {1}, kAccessRestricted},
+      {3333, 64, {1}, kOk},
+      {3333, 36, {5}, kOk},
+  };
+  for (const auto& c : cases) {
+    unlock(c.code);
+    EXPECT_EQ(writeIndex(c.index, c.value).code, c.expected) << "index " << c.index << " with code " << c.code;
+  }
 }
 
 // ---- data sets ----

@@ -185,6 +185,24 @@ TEST_F(SimulatorTest, ADateThatIsNoDateIsRefusedAndNothingIsWritten) {
   }
 }
 
+// No path of the device stores a value its type cannot carry; if one were
+// stored, the commands that send it still answer, with the device-specific
+// error, and change nothing.
+TEST(SimulatorCommands, AStoredValueThatCannotBeSentIsAnsweredWithAResponseCode) {
+  const qvr::simulator::DeviceTable table;
+  qvr::simulator::Store store = qvr::simulator::factoryStore(table);
+  store.set("date", std::string("1900-00-00"));
+  const auto before = store.values;
+  const auto reply = qvr::simulator::execute(store, table, {}, 13, {});
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->code, kDeviceError);
+  EXPECT_TRUE(reply->payload.empty());
+  EXPECT_EQ(store.values, before);
+  const auto other = qvr::simulator::execute(store, table, {}, 12, {});
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->code, kOk) << "the other commands answer as before";
+}
+
 TEST_F(SimulatorTest, WrittenValuesAreEchoedAndReadBack) {
   unlock(kUser);
   ASSERT_EQ(writeIndex(126, {0}).code, kOk);  // level in the customer unit: the PV unit may change
@@ -304,7 +322,7 @@ TEST_F(SimulatorTest, ReadsParametersAndTableLinesByIndex) {
   EXPECT_EQ(must(142).code, kTooFewBytes);
 }
 
-TEST_F(SimulatorTest, AccessCodesFromTheSettingsUnlockTheirParameters) {
+TEST_F(SimulatorTest, TheDevicesAccessCodesUnlockTheirParameters) {
   struct Case {
     int code;
     int index;  // a parameter of each handling rule

@@ -10,7 +10,6 @@
 #include "hart/encoding.hpp"
 #include "hart/frame.hpp"
 #include "simulator/simulator.hpp"
-#include "support/settings.hpp"
 
 namespace qvr::testing {
 
@@ -37,10 +36,10 @@ inline float floatAt(const Bytes& payload, std::size_t offset) {
   return hart::decodeFloat(std::span(payload).subspan(offset, 4));
 }
 
-// The first code of each role in the settings.
-inline int userCode() { return static_cast<int>(support::accessCodes().user.front()); }
-inline int serviceCode() { return static_cast<int>(support::accessCodes().service.front()); }
-inline int debugCode() { return static_cast<int>(support::accessCodes().debug.front()); }
+// The device's factory codes of each level.
+inline int userCode() { return static_cast<int>(simulator::AccessCodes{}.user); }
+inline int serviceCode() { return static_cast<int>(simulator::AccessCodes{}.service); }
+inline int debugCode() { return static_cast<int>(simulator::AccessCodes{}.debug); }
 
 // Response codes of the device.
 constexpr int kOk = 0, kInvalidSelection = 2, kTooHigh = 3, kTooLow = 4, kTooFewBytes = 5, kDeviceError = 6,
