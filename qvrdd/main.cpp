@@ -182,7 +182,7 @@ std::int64_t dataSetCode(const Host& host, const Options& o) {
       throw UsageError("--set " + std::string(qvr::session::kDataSetCode) + " takes a whole number");
     }
   (void)host;
-  return qvr::support::accessCodes().user.front();
+  return qvr::support::accessCodes()->user.front();
 }
 
 bool codeGiven(const Options& o) {

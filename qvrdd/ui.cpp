@@ -39,7 +39,7 @@ int ui(const UiOptions& o) {
   app.kernelInformation = library.createKernelInformation();
   app.device = o.device;
   // An upload's data set carries the user code unless the page gives one.
-  if (!support::accessCodes().user.empty()) app.dataSetCode = support::accessCodes().user.front();
+  if (const auto codes = support::accessCodes(); !codes->user.empty()) app.dataSetCode = codes->user.front();
   if (!o.still) app.levelMotion = ui::AppOptions::LevelMotion{};
   if (!o.dataSet.empty() && !o.deviceGiven) {
     app.device.device = "none";  // a stored configuration, opened offline

@@ -38,9 +38,9 @@ inline float floatAt(const Bytes& payload, std::size_t offset) {
 }
 
 // The first code of each role in the settings.
-inline int userCode() { return static_cast<int>(support::accessCodes().user.front()); }
-inline int serviceCode() { return static_cast<int>(support::accessCodes().service.front()); }
-inline int debugCode() { return static_cast<int>(support::accessCodes().debug.front()); }
+inline int userCode() { return static_cast<int>(support::accessCodes()->user.front()); }
+inline int serviceCode() { return static_cast<int>(support::accessCodes()->service.front()); }
+inline int debugCode() { return static_cast<int>(support::accessCodes()->debug.front()); }
 
 // Response codes of the device.
 constexpr int kOk = 0, kInvalidSelection = 2, kTooHigh = 3, kTooLow = 4, kTooFewBytes = 5, kDeviceError = 6,
