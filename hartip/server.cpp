@@ -9,6 +9,7 @@
 #include <asio/strand.hpp>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "hartip/serving.hpp"
 #include "hartip/socket.hpp"
@@ -104,9 +105,15 @@ void Server::State::stopServing() {
   if (acceptor) acceptor->close(ignored);
   acceptPause.cancel();
   if (udp) udp->close();
-  std::lock_guard lock(serving.openMutex);
-  for (const auto& [_, open] : serving.open)
-    if (const auto connection = open.lock()) connection->close();
+  // Held outside the lock: a connection whose last handler has just ended
+  // is destroyed here, and takes the lock to leave the list.
+  std::vector<std::shared_ptr<TcpConnection>> open;
+  {
+    std::lock_guard lock(serving.openMutex);
+    for (const auto& [_, connection] : serving.open)
+      if (auto held = connection.lock()) open.push_back(std::move(held));
+  }
+  for (const auto& connection : open) connection->close();
 }
 
 Server::Server(hart::Slave& slave, ServerOptions options)

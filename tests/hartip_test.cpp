@@ -639,6 +639,12 @@ TEST_P(HartIpTcpLimits, IdleConnectionsTakeNoThreads) {
   // Serving goes on beside them.
   ClientTransport client(endpoint(), clientOptions());
   EXPECT_EQ(client.exchange(kFrame), answerTo(kFrame));
+
+  // Closing them all at a stop is prompt too.
+  const auto start = Clock::now();
+  server->stop();
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_TRUE(idle.front().closedByServer());
 }
 
 // ---- the client against a server that misbehaves ----
