@@ -22,8 +22,8 @@
 //
 // Received messages are checked before any field is used: a byte count that
 // disagrees with what arrived is answered with a NAK (and, over TCP, the
-// connection is closed, since the stream cannot be resynchronised); fewer
-// bytes than a header are dropped.
+// connection is closed, since the stream cannot be resynchronised); a
+// datagram shorter than a header is dropped.
 #pragma once
 
 #include <atomic>
