@@ -101,15 +101,17 @@ void addHartIpServeOptions(CLI::App& serve, HartIpServeOptions& o) {
   serve.add_option("--max-connections", o.server.maxConnections, "TCP connections open at once; one more is closed")
       ->default_val(o.server.maxConnections)
       ->check(CLI::PositiveNumber);
-  serve.add_option("--max-sessions", o.server.maxSessions,
-                   "sessions at once; one more is refused with \"all available sessions in use\"")
+  serve
+      .add_option("--max-sessions", o.server.maxSessions,
+                  "sessions at once; one more is refused with \"all available sessions in use\"")
       ->default_val(o.server.maxSessions)
       ->check(CLI::PositiveNumber);
   serve.add_option("--initiate-timeout", o.initiateTimeout, "seconds a TCP connection has to initiate a session")
       ->default_val(o.initiateTimeout)
       ->check(CLI::PositiveNumber);
-  serve.add_option("--message-timeout", o.messageTimeout,
-                   "seconds a TCP peer has to complete a message it began, or to take an answer")
+  serve
+      .add_option("--message-timeout", o.messageTimeout,
+                  "seconds a TCP peer has to complete a message it began, or to take an answer")
       ->default_val(o.messageTimeout)
       ->check(CLI::PositiveNumber);
   serve.add_option("--log-level", o.logLevel, "what the HART-IP server logs on standard error")
@@ -117,8 +119,8 @@ void addHartIpServeOptions(CLI::App& serve, HartIpServeOptions& o) {
       ->check(CLI::IsMember({"error", "warning", "info", "debug"}));
 }
 
-int serve(const DeviceOptions& device, const std::string& listen, std::uint16_t port,
-          const SerialServeOptions& serial, HartIpServeOptions hartIp) {
+int serve(const DeviceOptions& device, const std::string& listen, std::uint16_t port, const SerialServeOptions& serial,
+          HartIpServeOptions hartIp) {
   if (device.device != "sim") throw std::invalid_argument("serve runs the simulator: leave --device at sim");
   serial::LineModel line;
   const std::string simulatorFaults = splitFaults(device, serial, line);
