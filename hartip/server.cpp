@@ -1,76 +1,120 @@
 #include "hartip/server.hpp"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <list>
-#include <map>
+#include <asio/ip/tcp.hpp>
+#include <asio/ip/udp.hpp>
+#include <asio/posix/stream_descriptor.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
-#include "hartip/session.hpp"
+#include "hartip/serving.hpp"
 #include "hartip/socket.hpp"
+#include "hartip/tcp_connection.hpp"
+#include "hartip/udp_server.hpp"
 
 namespace qvr::hartip {
 namespace {
 
-using net::Clock;
+// Running short of descriptors: give the open connections a moment to end.
+constexpr std::chrono::milliseconds kAcceptPause{10};
 
-// A peer that stops reading must not hold a serving thread (and so stop())
-// for longer than this.
-constexpr timeval kSendTimeout{2, 0};
-
-// One TCP connection: one session, until the peer closes, the session ends,
-// it stays silent too long or the server stops.
-void serveConnection(int fd, int wakeFd, SessionContext& context) {
-  ServerSession session(context);
-  Bytes pending;
-  std::array<std::uint8_t, 4096> buffer;
-  auto lastActivity = Clock::now();
-  for (;;) {
-    if (net::waitReadable(fd, wakeFd, lastActivity + session.inactivityCloseTime()) != net::Ready::Data) return;
-    const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-    if (n == 0) return;
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return;
-    }
-    lastActivity = Clock::now();
-    pending.insert(pending.end(), buffer.begin(), buffer.begin() + n);
-
-    // Every complete message in order; what remains is shorter than the
-    // byte count already checked, so the buffer stays bounded.
-    while (const auto header = decodeHeader(pending)) {
-      if (checkByteCount(*header) != FramingFault::None) {
-        if (const auto nak = answerFramingFault(pending)) net::sendAll(fd, *nak);
-        return;
-      }
-      if (pending.size() < header->byteCount) break;
-      const auto body = std::span<const std::uint8_t>(pending).subspan(kHeaderSize, header->byteCount - kHeaderSize);
-      const auto outcome = session.handle(*header, body);
-      pending.erase(pending.begin(), pending.begin() + header->byteCount);
-      if (outcome.reply && !net::sendAll(fd, *outcome.reply)) return;
-      if (outcome.end) return;
-    }
+// A socket of the given kind bound to address:port (listening, for TCP),
+// trying each address the name resolves to.
+template <typename Protocol>
+typename Protocol::socket bindTo(asio::io_context& io, const ServerOptions& options, auto executor) {
+  std::error_code error;
+  typename Protocol::resolver resolver(io);
+  const auto found = resolver.resolve(options.listenAddress, std::to_string(options.port),
+                                      Protocol::resolver::passive | Protocol::resolver::numeric_service, error);
+  std::string lastError = error ? error.message() : "no address";
+  for (const auto& entry : found) {
+    typename Protocol::socket socket(executor);
+    const auto endpoint = entry.endpoint();
+    socket.open(endpoint.protocol(), error);
+    if (!error) socket.set_option(asio::socket_base::reuse_address(true), error);
+    if (!error) socket.bind(endpoint, error);
+    if (!error) return socket;
+    lastError = error.message();
   }
+  throw Error("cannot listen for HART-IP over " + std::string(name(options.protocol)) + " on " + options.listenAddress +
+              ":" + std::to_string(options.port) + ": " + lastError);
 }
 
 }  // namespace
 
+Serving::Serving(hart::Slave& slave, const AddressedSlave* addressed, const ServerOptions& options)
+    : options(options),
+      log(options.logger ? *options.logger : defaultLog),
+      slots(options.maxSessions),
+      context{slave, slaveMutex, slots, options.inactivityCloseTimeBound, addressed, &log} {}
+
 struct Server::State {
   State(hart::Slave& slave, const AddressedSlave* addressed, const ServerOptions& options)
-      : slots(options.maxSessions), context{slave, slaveMutex, slots, options.inactivityCloseTimeBound, addressed} {}
+      : serving(slave, addressed, options) {}
 
+  void accept();
+  void stopServing();
+
+  Serving serving;
   net::WakePipe wake;
-  std::mutex slaveMutex;
-  SessionSlots slots;
-  SessionContext context;
-  net::Socket listener;
+  asio::strand<asio::io_context::executor_type> strand{asio::make_strand(serving.io)};
+  asio::posix::stream_descriptor wakeReader{strand};
+  std::optional<asio::ip::tcp::acceptor> acceptor;
+  asio::steady_timer acceptPause{strand};
+  std::unique_ptr<UdpServer> udp;
 };
+
+void Server::State::accept() {
+  acceptor->async_accept(
+      asio::make_strand(serving.io), [this](const std::error_code& error, asio::ip::tcp::socket socket) {
+        if (!acceptor->is_open()) return;
+        if (error) {
+          serving.log.warning("accepting a connection failed: " + error.message());
+          if (error != asio::error::no_descriptors && error != asio::error::no_buffer_space) return accept();
+          acceptPause.expires_after(kAcceptPause);
+          acceptPause.async_wait([this](const std::error_code& e) {
+            if (!e && acceptor->is_open()) accept();
+          });
+          return;
+        }
+        if (serving.connections.load() >= serving.options.maxConnections) {
+          std::error_code ignored;
+          const auto peer = socket.remote_endpoint(ignored);
+          serving.log.warning("connection from " + peer.address().to_string() + ":" + std::to_string(peer.port()) +
+                              " refused: " + std::to_string(serving.options.maxConnections) +
+                              " connections open, the most allowed");
+          socket.close(ignored);
+        } else {
+          auto connection = std::make_shared<TcpConnection>(serving, std::move(socket));
+          {
+            std::lock_guard lock(serving.openMutex);
+            serving.open.emplace(connection.get(), connection);
+          }
+          connection->start();
+        }
+        accept();
+      });
+}
+
+void Server::State::stopServing() {
+  std::error_code ignored;
+  if (acceptor) acceptor->close(ignored);
+  acceptPause.cancel();
+  if (udp) udp->close();
+  // Held outside the lock: a connection whose last handler has just ended
+  // is destroyed here, and takes the lock to leave the list.
+  std::vector<std::shared_ptr<TcpConnection>> open;
+  {
+    std::lock_guard lock(serving.openMutex);
+    for (const auto& [_, connection] : serving.open)
+      if (auto held = connection.lock()) open.push_back(std::move(held));
+  }
+  for (const auto& connection : open) connection->close();
+}
 
 Server::Server(hart::Slave& slave, ServerOptions options)
     : slave_(slave), options_(std::move(options)), state_(std::make_unique<State>(slave_, nullptr, options_)) {}
@@ -82,25 +126,45 @@ Server::~Server() { stop(); }
 
 void Server::start() {
   if (started_) throw std::logic_error("the HART-IP server is already started");
-  state_->listener = net::bindServer(options_.listenAddress, options_.port, options_.protocol);
-  port_ = net::localPort(state_->listener);
-  thread_ = std::thread([this] {
-    try {
-      if (options_.protocol == Protocol::Tcp)
-        serveTcp();
-      else
-        serveUdp();
-    } catch (const std::exception&) {
-      // Serving ends; wait() returns and the owner sees the server gone.
-    }
-    // From now on connections are refused and datagrams bounce, rather
-    // than wait for a server that no longer reads them.
-    state_->listener.reset();
+  auto& s = *state_;
+  if (options_.protocol == Protocol::Tcp) {
+    auto socket = bindTo<asio::ip::tcp>(s.serving.io, options_, s.strand);
+    const auto endpoint = socket.local_endpoint();
+    const auto native = socket.release();
+    s.acceptor.emplace(s.strand, endpoint.protocol(), native);
+    std::error_code error;
+    s.acceptor->listen(asio::socket_base::max_listen_connections, error);
+    if (error) throw Error("cannot listen for HART-IP over TCP: " + error.message());
+    port_ = endpoint.port();
+    s.accept();
+  } else {
+    auto socket = bindTo<asio::ip::udp>(s.serving.io, options_, asio::make_strand(s.serving.io));
+    port_ = socket.local_endpoint().port();
+    s.udp = std::make_unique<UdpServer>(s.serving, std::move(socket));
+    s.udp->start();
+  }
+  s.wakeReader.assign(::dup(s.wake.readFd()));
+  s.wakeReader.async_wait(asio::posix::stream_descriptor::wait_read, [&s](const std::error_code& error) {
+    if (!error) s.stopServing();
   });
+
+  const std::size_t count = std::max<std::size_t>(options_.threads, 1);
+  for (std::size_t i = 0; i < count; ++i)
+    threads_.emplace_back([&s] {
+      for (;;) {
+        try {
+          s.serving.io.run();
+          return;
+        } catch (const std::exception& e) {
+          s.serving.log.error(std::string("serving failed: ") + e.what());
+        }
+      }
+    });
   started_ = true;
 }
 
-std::size_t Server::sessionCount() const { return state_->slots.inUse(); }
+std::size_t Server::sessionCount() const { return state_->serving.slots.inUse(); }
+std::size_t Server::connectionCount() const { return state_->serving.connections.load(); }
 
 void Server::requestStop() noexcept {
   stopRequested_.store(true);
@@ -109,124 +173,13 @@ void Server::requestStop() noexcept {
 
 void Server::wait() {
   std::lock_guard lock(waitMutex_);
-  if (thread_.joinable()) thread_.join();
+  for (auto& thread : threads_)
+    if (thread.joinable()) thread.join();
 }
 
 void Server::stop() {
   requestStop();
   wait();
-}
-
-void Server::serveTcp() {
-  struct Connection {
-    std::thread thread;
-    std::atomic<bool> done{false};
-  };
-  std::list<std::unique_ptr<Connection>> connections;
-  const auto reap = [&connections](bool all) {
-    for (auto it = connections.begin(); it != connections.end();) {
-      if (all || (*it)->done.load()) {
-        if ((*it)->thread.joinable()) (*it)->thread.join();
-        it = connections.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  };
-
-  const int wakeFd = state_->wake.readFd();
-  while (!stopRequested_.load()) {
-    if (net::waitReadable(state_->listener.fd(), wakeFd, Clock::time_point::max()) != net::Ready::Data) break;
-    const int fd = ::accept4(state_->listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      // Out of descriptors: give the running sessions a moment to end.
-      if (errno == EMFILE || errno == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      continue;
-    }
-    // The serving thread owns the socket, so that a session that ends
-    // closes its connection at once.
-    net::Socket socket(fd);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto connection = std::make_unique<Connection>();
-    try {
-      Connection* c = connection.get();
-      c->thread = std::thread([c, wakeFd, &context = state_->context, socket = std::move(socket)] {
-        try {
-          serveConnection(socket.fd(), wakeFd, context);
-        } catch (const std::exception&) {
-          // The connection ends; the server goes on.
-        }
-        c->done.store(true);
-      });
-    } catch (const std::system_error&) {
-      continue;  // no thread to serve it: the connection is closed again
-    }
-    connections.push_back(std::move(connection));
-    reap(false);
-  }
-  reap(true);
-}
-
-void Server::serveUdp() {
-  struct Peer {
-    net::Address address;
-    std::unique_ptr<ServerSession> session;
-    Clock::time_point lastActivity;
-  };
-  std::map<std::string, Peer> peers;
-  // Larger than any datagram, so that MSG_TRUNC never has to report a cut.
-  std::vector<std::uint8_t> buffer(65536);
-  const int fd = state_->listener.fd();
-
-  while (!stopRequested_.load()) {
-    const auto now = Clock::now();
-    auto deadline = Clock::time_point::max();
-    for (auto it = peers.begin(); it != peers.end();) {
-      const auto end = it->second.lastActivity + it->second.session->inactivityCloseTime();
-      if (end <= now) {
-        it = peers.erase(it);
-      } else {
-        deadline = std::min(deadline, end);
-        ++it;
-      }
-    }
-    const auto ready = net::waitReadable(fd, state_->wake.readFd(), deadline);
-    if (ready == net::Ready::Woken) break;
-    if (ready == net::Ready::TimedOut) continue;
-
-    net::Address from;
-    from.length = sizeof from.storage;
-    const ssize_t n = ::recvfrom(fd, buffer.data(), buffer.size(), MSG_TRUNC,
-                                 reinterpret_cast<sockaddr*>(&from.storage), &from.length);
-    if (n < 0) continue;
-    const auto message =
-        std::span<const std::uint8_t>(buffer).first(std::min(static_cast<std::size_t>(n), buffer.size()));
-    if (static_cast<std::size_t>(n) > buffer.size() || checkFraming(message) != FramingFault::None) {
-      if (const auto nak = answerFramingFault(message)) net::sendTo(fd, *nak, from);
-      continue;
-    }
-    const auto header = *decodeHeader(message);
-
-    const auto key = from.key();
-    auto found = peers.find(key);
-    Peer fresh;
-    const bool known = found != peers.end();
-    Peer& peer = known ? found->second : fresh;
-    if (!known) {
-      peer.address = from;
-      peer.session = std::make_unique<ServerSession>(state_->context);
-    }
-    const auto outcome = peer.session->handle(header, message.subspan(kHeaderSize));
-    peer.lastActivity = Clock::now();
-    if (outcome.reply) net::sendTo(fd, *outcome.reply, from);
-    const bool keep = !outcome.end && peer.session->established();
-    if (known && !keep)
-      peers.erase(found);
-    else if (!known && keep)
-      peers.emplace(key, std::move(fresh));
-  }
 }
 
 }  // namespace qvr::hartip

@@ -68,7 +68,10 @@ ServerSession::Outcome ServerSession::initiate(const Header& header, std::span<c
   if (requested->masterType != static_cast<std::uint8_t>(MasterType::Primary) &&
       requested->masterType != static_cast<std::uint8_t>(MasterType::Secondary))
     return {response(header, status::kInvalidSelection), false};
-  if (!context_.slots.acquire()) return {response(header, status::kAllSessionsInUse), true};
+  if (!context_.slots.acquire()) {
+    if (context_.log) context_.log->warning("session initiate refused: all available sessions in use");
+    return {response(header, status::kAllSessionsInUse), true};
+  }
 
   parameters_ = *requested;
   const auto bound = std::max(context_.inactivityBound, kShortestInactivityCloseTime);

@@ -19,6 +19,7 @@
 
 #include "hart/transport.hpp"
 #include "hartip/device.hpp"
+#include "hartip/log.hpp"
 #include "hartip/message.hpp"
 
 namespace qvr::hartip {
@@ -46,6 +47,7 @@ struct SessionContext {
   SessionSlots& slots;
   std::chrono::milliseconds inactivityBound;  // the longest inactivity close time granted
   const AddressedSlave* addressed = nullptr;  // the slave, when it knows its addresses
+  Logger* log = nullptr;                      // where a refused session is told
 };
 
 class ServerSession {

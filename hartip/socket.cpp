@@ -49,29 +49,6 @@ std::uint16_t Address::port() const {
   return 0;
 }
 
-std::string Address::key() const {
-  std::string k(1, static_cast<char>(storage.ss_family));
-  if (storage.ss_family == AF_INET) {
-    const auto* in = reinterpret_cast<const sockaddr_in*>(&storage);
-    k.append(reinterpret_cast<const char*>(&in->sin_addr), sizeof in->sin_addr);
-    k.append(reinterpret_cast<const char*>(&in->sin_port), sizeof in->sin_port);
-  } else if (storage.ss_family == AF_INET6) {
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&storage);
-    k.append(reinterpret_cast<const char*>(&in6->sin6_addr), sizeof in6->sin6_addr);
-    k.append(reinterpret_cast<const char*>(&in6->sin6_port), sizeof in6->sin6_port);
-  }
-  return k;
-}
-
-std::string Address::text() const {
-  char host[NI_MAXHOST] = {};
-  char service[NI_MAXSERV] = {};
-  if (::getnameinfo(get(), length, host, sizeof host, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-    return "?";
-  const bool ipv6 = storage.ss_family == AF_INET6;
-  return (ipv6 ? "[" + std::string(host) + "]" : std::string(host)) + ":" + service;
-}
-
 std::vector<Address> resolve(const std::string& host, std::uint16_t port, Protocol protocol, bool passive) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;

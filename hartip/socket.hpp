@@ -1,6 +1,7 @@
-// Thin POSIX socket helpers shared by the server and the client: an owned
-// descriptor, name resolution, waiting with a deadline and whole-buffer
-// sends. Failures throw hartip::Error with the system's text.
+// Thin POSIX socket helpers for the client (and for tests that stand in for
+// a server): an owned descriptor, name resolution, waiting with a deadline
+// and whole-buffer sends; the server's self-pipe. Failures throw
+// hartip::Error with the system's text.
 #pragma once
 
 #include <sys/socket.h>
@@ -43,9 +44,6 @@ struct Address {
 
   const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&storage); }
   std::uint16_t port() const;
-  // Address and port as one comparable key (for telling UDP peers apart).
-  std::string key() const;
-  std::string text() const;
 };
 
 std::vector<Address> resolve(const std::string& host, std::uint16_t port, Protocol protocol, bool passive);

@@ -72,11 +72,11 @@ bool greaterThanZero(const host::Value& value) {
 bool whgMode(Reads& r) { return equals(r, kOperationMode, kWhgMode); }
 bool printing(Reads& r) { return greaterThanZero(current(r, kPrintActivate)); }
 
-bool serviceMenuShown(Reads& r) { return codeOrPrinting(r, r.codes().serviceMenu); }
-bool offlineServiceMenuShown(Reads& r) { return codeOrPrinting(r, r.codes().serviceMenuOffline); }
-bool serviceParameterShown(Reads& r) { return codeOrPrinting(r, r.codes().serviceView); }
+bool serviceMenuShown(Reads& r) { return codeOrPrinting(r, r.codes()->serviceMenu); }
+bool offlineServiceMenuShown(Reads& r) { return codeOrPrinting(r, r.codes()->serviceMenuOffline); }
+bool serviceParameterShown(Reads& r) { return codeOrPrinting(r, r.codes()->serviceView); }
 
-bool readOnlyCode(Reads& r) { return isOneOf(r, kAccessCode, r.codes().menuReadOnly); }
+bool readOnlyCode(Reads& r) { return isOneOf(r, kAccessCode, r.codes()->menuReadOnly); }
 
 bool whgModeOrReadOnlyCode(Reads& r) {
   const bool mode = whgMode(r);

@@ -38,8 +38,8 @@ bool tableInCustomerUnit(Execution& x) {
 }
 
 bool isUnlockingCode(std::int64_t code) {
-  const auto& unlocking = support::accessCodes().user;
-  return std::find(unlocking.begin(), unlocking.end(), code) != unlocking.end();
+  const auto codes = support::accessCodes();
+  return std::find(codes->user.begin(), codes->user.end(), code) != codes->user.end();
 }
 
 // After a download: the device gets back the access code it had before and
@@ -170,7 +170,7 @@ void __QVR__pre_download(Execution& x) {
   if (savedIndexExchange(x, kOperationModeIndex, Width::Int16, kRead)) return;                    // 6
   // 7: unlock the device only for a data set that leaves it unlocked.
   if (isUnlockingCode(x.intValue("parOperationCodeOffP"))) {
-    x.assign("parOperationCode_DIAGNOSTIC", static_cast<std::int32_t>(support::accessCodes().downloadUnlock),
+    x.assign("parOperationCode_DIAGNOSTIC", static_cast<std::int32_t>(support::accessCodes()->downloadUnlock),
              Width::Int32);
     x.send(kWrite, kAccessCodeTransaction);
   } else {

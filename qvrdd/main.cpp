@@ -74,6 +74,7 @@ struct Options {
   bool quiet = false;
   std::string addresses;  // scan: polling addresses "A-B"
   qvr::tool::SerialServeOptions serial;
+  qvr::tool::HartIpServeOptions hartIp;
 };
 
 json pictureJson(const qvr::host::Ptr<qvr::host::Picture>& p) {
@@ -204,7 +205,7 @@ std::int64_t dataSetCode(const Host& host, const Options& o) {
       throw UsageError("--set " + std::string(qvr::session::kDataSetCode) + " takes a whole number");
     }
   (void)host;
-  return qvr::support::accessCodes().user.front();
+  return qvr::support::accessCodes()->user.front();
 }
 
 bool codeGiven(const Options& o) {
@@ -315,14 +316,14 @@ int run(const std::string& command, const Options& o) {
     std::string why;
     // The host's own checks (a data set's code) follow the same settings
     // as the component it loaded.
-    if (!library.useSettingsFile(o.settings) || !qvr::support::useSettingsFile(o.settings, &why))
-      throw UsageError("cannot use settings file " + o.settings + (why.empty() ? "" : ": " + why));
+    if (!qvr::support::useSettingsFile(o.settings, &why) || !library.useSettingsFile(o.settings))
+      throw UsageError(why.empty() ? "cannot use settings file " + o.settings : "cannot use " + why);
   }
   if (command == "identity") {
     std::cout << identity(*library.createKernelInformation()).dump(2) << "\n";
     return 0;
   }
-  if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port, o.serial, deviceCodes(o));
+  if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port, o.serial, deviceCodes(o), o.hartIp);
   if (command == "ui") {
     qvr::tool::UiOptions ui{o.library, o.settings, o.device, o.deviceGiven, o.dataSetFile,
                             o.webRoot, o.listen,   o.uiPort, o.still};
@@ -508,6 +509,7 @@ int main(int argc, char** argv) {
   serve->add_option("--line-fault", o.serial.lineFaults, "a fault of the serial line (see the README)")
       ->allow_extra_args(false);
   addSimulator(serve);
+  qvr::tool::addHartIpServeOptions(*serve, o.hartIp);
   auto* send = app.add_subcommand("send", "send one command to the device and store its reply");
   send->add_option("COMMAND", o.name, "command name or number")->required();
   send->add_option("--trans", o.transaction, "transaction number (default: the command's first)");

@@ -97,8 +97,30 @@ int serveSerial(simulator::Simulator& sim, const serial::LineModel& line, const 
 
 }  // namespace
 
+void addHartIpServeOptions(CLI::App& serve, HartIpServeOptions& o) {
+  serve.add_option("--max-connections", o.server.maxConnections, "TCP connections open at once; one more is closed")
+      ->default_val(o.server.maxConnections)
+      ->check(CLI::PositiveNumber);
+  serve
+      .add_option("--max-sessions", o.server.maxSessions,
+                  "sessions at once; one more is refused with \"all available sessions in use\"")
+      ->default_val(o.server.maxSessions)
+      ->check(CLI::PositiveNumber);
+  serve.add_option("--initiate-timeout", o.initiateTimeout, "seconds a TCP connection has to initiate a session")
+      ->default_val(o.initiateTimeout)
+      ->check(CLI::PositiveNumber);
+  serve
+      .add_option("--message-timeout", o.messageTimeout,
+                  "seconds a TCP peer has to complete a message it began, or to take an answer")
+      ->default_val(o.messageTimeout)
+      ->check(CLI::PositiveNumber);
+  serve.add_option("--log-level", o.logLevel, "what the HART-IP server logs on standard error")
+      ->default_val(o.logLevel)
+      ->check(CLI::IsMember({"error", "warning", "info", "debug"}));
+}
+
 int serve(const DeviceOptions& device, const std::string& listen, std::uint16_t port, const SerialServeOptions& serial,
-          const simulator::AccessCodes& codes) {
+          const simulator::AccessCodes& codes, HartIpServeOptions hartIp) {
   if (device.device != "sim") throw std::invalid_argument("serve runs the simulator: leave --device at sim");
   serial::LineModel line;
   const std::string simulatorFaults = splitFaults(device, serial, line);
@@ -108,7 +130,14 @@ int serve(const DeviceOptions& device, const std::string& listen, std::uint16_t 
   if (!simulatorFaults.empty()) sim.addFaults(simulatorFaults);
   if (serial.chosen()) return serveSerial(sim, line, serial);
 
-  hartip::ServerOptions options;
+  const auto milliseconds = [](double seconds) {
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
+  };
+  hartip::Logger log(hartip::parseLogLevel(hartIp.logLevel).value_or(hartip::LogLevel::Warning), &std::cerr, "qvrdd: ");
+  hartip::ServerOptions options = hartIp.server;
+  options.sessionInitiateTimeout = milliseconds(hartIp.initiateTimeout);
+  options.messageTimeout = milliseconds(hartIp.messageTimeout);
+  options.logger = &log;
   options.listenAddress = listen;
   options.port = port;
   options.protocol = device.udp ? hartip::Protocol::Udp : hartip::Protocol::Tcp;

@@ -2,10 +2,12 @@
 // SIGINT or SIGTERM.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "hartip/server.hpp"
 #include "qvrdd/device.hpp"
 #include "simulator/device_table.hpp"
 
@@ -21,8 +23,21 @@ struct SerialServeOptions {
   bool chosen() const { return pty || !path.empty(); }
 };
 
+// The HART-IP server's limits and log (--max-connections, --max-sessions,
+// --initiate-timeout, --message-timeout, --log-level); the server's own
+// defaults unless given.
+struct HartIpServeOptions {
+  hartip::ServerOptions server;
+  double initiateTimeout = seconds(server.sessionInitiateTimeout);
+  double messageTimeout = seconds(server.messageTimeout);
+  std::string logLevel = "warning";
+  static double seconds(std::chrono::milliseconds ms) { return static_cast<double>(ms.count()) / 1000.0; }
+};
+void addHartIpServeOptions(CLI::App& serve, HartIpServeOptions& options);
+
 // Returns the exit code; prints the address it serves on to standard error.
 int serve(const DeviceOptions& device, const std::string& listen, std::uint16_t port,
-          const SerialServeOptions& serial = {}, const simulator::AccessCodes& codes = {});
+          const SerialServeOptions& serial = {}, const simulator::AccessCodes& codes = {},
+          HartIpServeOptions hartIp = {});
 
 }  // namespace qvr::tool

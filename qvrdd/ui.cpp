@@ -32,15 +32,15 @@ int ui(const UiOptions& o) {
   // The host checks data sets' access codes against the same settings as
   // the component: both take the file.
   std::string why;
-  if (!o.settings.empty() && (!library.useSettingsFile(o.settings) || !support::useSettingsFile(o.settings, &why)))
-    throw std::invalid_argument("cannot use settings file " + o.settings + (why.empty() ? "" : ": " + why));
+  if (!o.settings.empty() && (!support::useSettingsFile(o.settings, &why) || !library.useSettingsFile(o.settings)))
+    throw std::invalid_argument(why.empty() ? "cannot use settings file " + o.settings : "cannot use " + why);
 
   ui::AppOptions app;
   app.makeModel = [&library](host::IHostObjectFactory& factory) { return library.createDataModel(factory); };
   app.kernelInformation = library.createKernelInformation();
   app.device = o.device;
   // An upload's data set carries the user code unless the page gives one.
-  if (!support::accessCodes().user.empty()) app.dataSetCode = support::accessCodes().user.front();
+  if (const auto codes = support::accessCodes(); !codes->user.empty()) app.dataSetCode = codes->user.front();
   if (!o.still) app.levelMotion = ui::AppOptions::LevelMotion{};
   if (!o.dataSet.empty() && !o.deviceGiven) {
     app.device.device = "none";  // a stored configuration, opened offline

@@ -283,7 +283,8 @@ void requireIdentified(refhost::Host& host, hart::Transport& transport) {
 }  // namespace
 
 bool unlocks(std::int64_t code) {
-  for (const auto user : support::accessCodes().user)
+  const auto codes = support::accessCodes();
+  for (const auto user : codes->user)
     if (user == code) return true;
   return false;
 }

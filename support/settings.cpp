@@ -1,10 +1,14 @@
 #include "support/settings.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -41,8 +45,8 @@ void fail(std::string* error, const std::string& why) {
   if (error) *error = why;
 }
 
-std::mutex gMutex;
-AccessCodes* gCodes = nullptr;  // the codes in force once loaded
+// The snapshot in force; empty until the first reader loads it.
+std::atomic<std::shared_ptr<const AccessCodes>> gCodes;
 
 }  // namespace
 
@@ -90,39 +94,43 @@ std::optional<AccessCodes> parseAccessCodes(const std::string& text, std::string
   return codes;
 }
 
-namespace {
-std::optional<AccessCodes> readFile(const std::string& path, std::string* error) {
+AccessCodes readSettingsFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw SettingsError("settings file " + path + ": is a folder, not a file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fail(error, "cannot read " + path);
-    return std::nullopt;
-  }
+  if (!in) throw SettingsError("settings file " + path + ": cannot be read: " + std::strerror(errno));
   std::stringstream text;
   text << in.rdbuf();
-  return parseAccessCodes(text.str(), error);
+  if (in.bad()) throw SettingsError("settings file " + path + ": cannot be read");
+  std::string why;
+  auto codes = parseAccessCodes(text.str(), &why);
+  if (!codes) throw SettingsError("settings file " + path + ", " + why);
+  return *codes;
 }
-}  // namespace
 
-const AccessCodes& accessCodes() {
-  std::lock_guard lock(gMutex);
-  if (!gCodes) {
-    // A settings file beside the library replaces the factory values; an
-    // unreadable or malformed one leaves them in force.
-    auto loaded = readFile(libraryFolder() + "/" + kSettingsFileName, nullptr);
-    gCodes = new AccessCodes(loaded.value_or(AccessCodes{}));
-  }
-  return *gCodes;
+std::shared_ptr<const AccessCodes> accessCodes() {
+  if (auto codes = gCodes.load()) return codes;
+  // A settings file beside the library replaces the factory values; one
+  // that is there but cannot be used is an error, not the factory values.
+  const std::string path = libraryFolder() + "/" + kSettingsFileName;
+  std::error_code ec;
+  auto loaded =
+      std::make_shared<const AccessCodes>(std::filesystem::exists(path, ec) ? readSettingsFile(path) : AccessCodes{});
+  // Another reader, or useSettingsFile, may have been first: theirs stands.
+  std::shared_ptr<const AccessCodes> expected;
+  if (!gCodes.compare_exchange_strong(expected, loaded)) return expected;
+  return loaded;
 }
 
 bool useSettingsFile(const std::string& path, std::string* error) {
-  auto loaded = readFile(path, error);
-  if (!loaded) return false;
-  std::lock_guard lock(gMutex);
-  if (gCodes)
-    *gCodes = *loaded;
-  else
-    gCodes = new AccessCodes(*loaded);
-  return true;
+  try {
+    gCodes.store(std::make_shared<const AccessCodes>(readSettingsFile(path)));
+    return true;
+  } catch (const SettingsError& e) {
+    fail(error, e.what());
+    return false;
+  }
 }
 
 std::string libraryFolder() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,12 +43,27 @@ inline constexpr const char* kSettingsFileName = "QVR9A_0F_0401.settings";
 // (std::nullopt, with the reason in *error).
 std::optional<AccessCodes> parseAccessCodes(const std::string& text, std::string* error = nullptr);
 
-// The codes in force: those of the file chosen by useSettingsFile, else of
-// the settings file beside the library, else the factory values.
-const AccessCodes& accessCodes();
+// A settings file that is there but cannot be used: the text names the file
+// and, for a line that cannot be parsed, the line.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
-// Replaces the codes in force by those of the given file. Returns false (and
-// keeps the codes in force) when the file cannot be read or parsed.
+// Reads and parses a settings file; throws SettingsError when the path is
+// not a readable file or a line is malformed.
+AccessCodes readSettingsFile(const std::string& path);
+
+// The codes in force, as one snapshot that a reader keeps for as long as it
+// needs (a reload puts a new snapshot in force and leaves this one whole):
+// those of the file chosen by useSettingsFile, else of the settings file
+// beside the library, else the factory values. Throws SettingsError when
+// the file beside the library is there but cannot be used.
+std::shared_ptr<const AccessCodes> accessCodes();
+
+// Puts the codes of the given file in force, in one atomic swap. Returns
+// false (keeping the codes in force, the reason in *error) when the file
+// cannot be read or parsed.
 bool useSettingsFile(const std::string& path, std::string* error = nullptr);
 
 // Folder of the loaded component library, without a trailing separator.

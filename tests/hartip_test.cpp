@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -364,6 +365,15 @@ TEST_P(HartIpSockets, SessionsBeyondTheLimitAreRefused) {
   startServer(options);
   {
     ClientTransport first(endpoint(), clientOptions());
+    // The refusal is the session initiate's response with the status for
+    // "all available sessions in use", on the request's sequence number.
+    auto over = rawPeer();
+    over.send(initiateRequest(77));
+    EXPECT_EQ(over.receive(),
+              encodeMessage(MessageType::Response, MessageId::SessionInitiate, status::kAllSessionsInUse, 77));
+    if (tcp()) {
+      EXPECT_TRUE(over.closedByServer());
+    }
     try {
       ClientTransport second(endpoint(), clientOptions());
       ADD_FAILURE() << "a second session was granted";
@@ -536,6 +546,105 @@ TEST_P(HartIpSockets, StopIsPromptWithSessionsOpen) {
   if (tcp()) {
     EXPECT_THROW(client.exchange(kFrame), Error);
   }
+}
+
+// ---- what keeps TCP peers from exhausting the server ----
+
+class HartIpTcpLimits : public HartIpSockets {};
+
+int threadsOfThisProcess() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+  return -1;
+}
+
+TEST_P(HartIpTcpLimits, AConnectionOverTheCapIsClosedAndTheOthersAreServed) {
+  ServerOptions options;
+  options.maxConnections = 2;
+  startServer(options);
+  auto served = rawPeer();
+  EXPECT_EQ(served.request(initiateRequest(1)).status, status::kSuccess);
+  std::optional<RawPeer> idle(rawPeer());
+  ASSERT_TRUE(eventually([&] { return server->connectionCount() == 2; }));
+
+  auto over = rawPeer();
+  EXPECT_TRUE(over.closedByServer(1s));
+  EXPECT_EQ(served.request(encodeMessage(MessageType::Request, MessageId::TokenPassingPdu, 0, 2, kFrame)).status,
+            status::kSuccess);
+
+  // Room again once a connection has gone.
+  idle.reset();
+  ASSERT_TRUE(eventually([&] { return server->connectionCount() == 1; }));
+  auto later = rawPeer();
+  EXPECT_EQ(later.request(initiateRequest(3)).status, status::kSuccess);
+  EXPECT_EQ(server->sessionCount(), 2u);
+}
+
+TEST_P(HartIpTcpLimits, AConnectionWithoutASessionIsClosedAfterTheInitiateTimeout) {
+  ServerOptions options;
+  options.sessionInitiateTimeout = 150ms;
+  startServer(options);
+  const auto start = Clock::now();
+  auto silent = rawPeer();
+  // Requests outside a session are answered, but do not keep the connection.
+  auto asking = rawPeer();
+  auto initiated = rawPeer();
+  EXPECT_EQ(initiated.request(initiateRequest(1)).status, status::kSuccess);
+
+  for (std::uint16_t i = 0; i < 3; ++i) {
+    asking.send(encodeMessage(MessageType::Request, MessageId::KeepAlive, 0, i));
+    EXPECT_TRUE(asking.receive());
+    std::this_thread::sleep_for(30ms);
+  }
+  EXPECT_TRUE(silent.closedByServer(1s));
+  EXPECT_TRUE(asking.closedByServer(1s));
+  EXPECT_GE(Clock::now() - start, 150ms);
+  EXPECT_EQ(initiated.request(encodeMessage(MessageType::Request, MessageId::KeepAlive, 0, 2)).status,
+            status::kSuccess);
+}
+
+TEST_P(HartIpTcpLimits, AMessageNotCompletedInTimeClosesTheConnection) {
+  ServerOptions options;
+  options.messageTimeout = 200ms;
+  startServer(options);
+  auto trickling = rawPeer();
+  EXPECT_EQ(trickling.request(initiateRequest(1)).status, status::kSuccess);
+
+  // One byte every 50 ms: each keeps the peer active, none completes the
+  // message in time.
+  const auto message = encodeMessage(MessageType::Request, MessageId::TokenPassingPdu, 0, 2, kFrame);
+  const auto start = Clock::now();
+  bool closed = false;
+  std::size_t sent = 0;
+  while (sent < message.size() && !closed) {
+    trickling.send(std::span(message).subspan(sent++, 1));
+    closed = trickling.closedByServer(50ms);
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_LT(sent, message.size());
+  EXPECT_GE(Clock::now() - start, 200ms);
+  EXPECT_EQ(slave.calls.load(), 0);
+}
+
+TEST_P(HartIpTcpLimits, IdleConnectionsTakeNoThreads) {
+  ServerOptions options;
+  options.maxConnections = 250;
+  startServer(options);
+  const int before = threadsOfThisProcess();
+  std::vector<RawPeer> idle;
+  for (int i = 0; i < 200; ++i) idle.push_back(rawPeer());
+  ASSERT_TRUE(eventually([&] { return server->connectionCount() == 200; }));
+  EXPECT_EQ(threadsOfThisProcess(), before);
+  // Serving goes on beside them.
+  ClientTransport client(endpoint(), clientOptions());
+  EXPECT_EQ(client.exchange(kFrame), answerTo(kFrame));
+
+  // Closing them all at a stop is prompt too.
+  const auto start = Clock::now();
+  server->stop();
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_TRUE(idle.front().closedByServer());
 }
 
 // ---- the client against a server that misbehaves ----
@@ -768,6 +877,7 @@ TEST_P(HartIpDevice, OurClientTakesItAsNoAnswerWithoutWaiting) {
 std::string protocolName(const ::testing::TestParamInfo<Protocol>& info) { return std::string(name(info.param)); }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, HartIpSockets, ::testing::Values(Protocol::Tcp, Protocol::Udp), protocolName);
+INSTANTIATE_TEST_SUITE_P(Protocols, HartIpTcpLimits, ::testing::Values(Protocol::Tcp), protocolName);
 INSTANTIATE_TEST_SUITE_P(Protocols, HartIpClientChecks, ::testing::Values(Protocol::Tcp, Protocol::Udp), protocolName);
 INSTANTIATE_TEST_SUITE_P(Protocols, HartIpDevice, ::testing::Values(Protocol::Tcp, Protocol::Udp), protocolName);
 

@@ -4,7 +4,8 @@
 // messages within a time limit. The server must stay up, answer only with
 // well-formed HART-IP answers (an error for what it cannot take, or
 // nothing), still serve a proper session afterwards and stop cleanly on
-// SIGTERM. The child dies with the test if the test dies first.
+// SIGTERM. The limits and log level given to it are checked from outside
+// too. The child dies with the test if the test dies first.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -39,11 +40,14 @@ using testing::Mutator;
 using testing::RawPeer;
 using Clock = std::chrono::steady_clock;
 
-// `qvrdd serve --port 0` in a child process; the port is the one it says it
-// serves on. The destructor always ends it.
+// `qvrdd serve --port 0` in a child process, with more options if given;
+// the port is the one it says it serves on. The destructor always ends it.
 class ServeProcess {
  public:
-  explicit ServeProcess(Protocol protocol) {
+  explicit ServeProcess(Protocol protocol, const std::vector<std::string>& options = {}) {
+    std::vector<const char*> argv{QVRDD_PATH, "serve", "--port", "0", protocol == Protocol::Udp ? "--udp" : "--tcp"};
+    for (const auto& option : options) argv.push_back(option.c_str());
+    argv.push_back(nullptr);
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
     const pid_t parent = ::getpid();
@@ -53,8 +57,7 @@ class ServeProcess {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != parent) ::_exit(126);
       ::dup2(pipeFds[1], 2);  // the copy keeps no close-on-exec
-      const char* argv[] = {QVRDD_PATH, "serve", "--port", "0", protocol == Protocol::Udp ? "--udp" : "--tcp", nullptr};
-      ::execv(QVRDD_PATH, const_cast<char* const*>(argv));
+      ::execv(QVRDD_PATH, const_cast<char* const*>(argv.data()));
       ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -206,6 +209,23 @@ void expectProperSession(Protocol protocol, std::uint16_t port, const hart::Uniq
     peer.drain(500ms, 3);
     return;
   }
+}
+
+// The limits and the log level given on the command line are the server's.
+TEST(ServeLimits, TheOptionsReachTheServerAndItsLog) {
+  ServeProcess server(Protocol::Tcp, {"--max-connections", "1", "--initiate-timeout", "0.2", "--log-level", "info"});
+  ASSERT_NE(server.port(), 0) << "qvrdd serve did not start:\n" << server.errorOutput();
+  RawPeer silent(Protocol::Tcp, server.port());
+  std::this_thread::sleep_for(50ms);  // accepted by now
+  RawPeer over(Protocol::Tcp, server.port());
+  EXPECT_FALSE(over.drain(1s)) << "a second connection stayed open";
+  const auto start = Clock::now();
+  EXPECT_FALSE(silent.drain(1s)) << "a connection without a session stayed open";
+  EXPECT_LT(Clock::now() - start, 500ms);
+  EXPECT_EQ(server.terminate(2s), 0);
+  for (const std::string expected :
+       {"info: connection from 127.0.0.1", "refused: 1 connections open", "no session initiated within 200 ms"})
+    EXPECT_NE(server.errorOutput().find(expected), std::string::npos) << expected << " in:\n" << server.errorOutput();
 }
 
 class ServeFuzz : public ::testing::TestWithParam<Protocol> {};

@@ -1,7 +1,12 @@
-// Reading the access codes from a settings text.
+// Reading the access codes from a settings text and a settings file; the
+// codes in force as a snapshot.
 #include "support/settings.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -46,6 +51,52 @@ TEST(Settings, MalformedTextIsRejectedWithAReason) {
     EXPECT_FALSE(parseAccessCodes(text, &error)) << text;
     EXPECT_FALSE(error.empty()) << text;
   }
+}
+
+// A file that cannot be used is an error naming the file (and the line),
+// and the codes in force stay as they were.
+TEST(Settings, AFileThatCannotBeUsedIsAnErrorNamingIt) {
+  const std::filesystem::path folder = ::testing::TempDir() + "settings_test_files";
+  std::filesystem::create_directories(folder);
+  const std::string badLine = (folder / "bad_line.settings").string();
+  std::ofstream(badLine) << "# codes\nuser = 1, 2\n\nservice = 3,x\n";
+  const std::string missing = (folder / "missing.settings").string();
+  struct Case {
+    std::string path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {missing, "settings file " + missing + ": cannot be read"},
+      {folder.string(), "settings file " + folder.string() + ": is a folder"},
+      {badLine, "settings file " + badLine + ", line 4: codes must be integers"},
+  };
+  const auto before = qvr::support::accessCodes();
+  for (const auto& c : cases) {
+    try {
+      qvr::support::readSettingsFile(c.path);
+      ADD_FAILURE() << "accepted: " << c.path;
+    } catch (const qvr::support::SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+    std::string error;
+    EXPECT_FALSE(qvr::support::useSettingsFile(c.path, &error)) << c.path;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(qvr::support::accessCodes(), before) << "the codes in force changed for " << c.path;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// A reader's snapshot stays whole while a reload puts other codes in force.
+TEST(Settings, AReloadLeavesAReadersSnapshotWhole) {
+  const std::string path = ::testing::TempDir() + "settings_test_reload.settings";
+  const auto held = qvr::support::accessCodes();
+  const auto heldUsers = held->user;
+  std::ofstream(path) << "user = 11\n";
+  ASSERT_TRUE(qvr::support::useSettingsFile(path));
+  std::filesystem::remove(path);
+  EXPECT_EQ(qvr::support::accessCodes()->user, (std::vector<std::int64_t>{11}));
+  EXPECT_EQ(held->user, heldUsers);
+  EXPECT_NE(qvr::support::accessCodes(), held);
 }
 
 }  // namespace

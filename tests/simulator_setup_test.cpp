@@ -125,7 +125,7 @@ TEST_F(FaultTest, FailExchangeSilencesTheKthRequestOnly) {
 // the end.
 class SettingsInForce {
  public:
-  explicit SettingsInForce(const std::string& text) : saved_(qvr::support::accessCodes()) { use(text); }
+  explicit SettingsInForce(const std::string& text) : saved_(*qvr::support::accessCodes()) { use(text); }
   ~SettingsInForce() {
     const auto join = [](const std::vector<std::int64_t>& codes) {
       std::string out;

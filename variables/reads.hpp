@@ -40,7 +40,8 @@ class Reads {
   // An item array looked up by name (item kind 8).
   host::Ptr<host::IDDItemArray> itemArray(std::string_view name);
 
-  const support::AccessCodes& codes() const { return support::accessCodes(); }
+  // A snapshot: kept by the caller for as long as it reads from it.
+  std::shared_ptr<const support::AccessCodes> codes() const { return support::accessCodes(); }
   host::IHostObjectFactory& factory() { return factory_; }
 
  private:

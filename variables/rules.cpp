@@ -21,10 +21,10 @@ double toLengthUnit(Reads& r, std::string_view unitVariable, double mm) {
 }
 }  // namespace
 
-bool userCode(Reads& r) { return r.isOneOf(kAccessCode, r.codes().user); }
-bool serviceCode(Reads& r) { return r.isOneOf(kAccessCode, r.codes().service); }
-bool debugCode(Reads& r) { return r.isOneOf(kAccessCode, r.codes().debug); }
-bool serviceViewCode(Reads& r) { return r.isOneOf(kAccessCode, r.codes().serviceView); }
+bool userCode(Reads& r) { return r.isOneOf(kAccessCode, r.codes()->user); }
+bool serviceCode(Reads& r) { return r.isOneOf(kAccessCode, r.codes()->service); }
+bool debugCode(Reads& r) { return r.isOneOf(kAccessCode, r.codes()->debug); }
+bool serviceViewCode(Reads& r) { return r.isOneOf(kAccessCode, r.codes()->serviceView); }
 
 bool imperialDistance(Reads& r) { return r.isOneOf(kDistanceUnit, {kFt, kInch}); }
 
