@@ -10,13 +10,13 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "qvrdd/component_library.hpp"
-#include "qvrdd/device.hpp"
-#include "qvrdd/items.hpp"
+#include "session/component_library.hpp"
+#include "session/exchange_json.hpp"
+#include "session/items.hpp"
 #include "qvrdd/serve.hpp"
-#include "qvrdd/tree.hpp"
+#include "session/tree.hpp"
 #include "qvrdd/ui.hpp"
-#include "qvrdd/values.hpp"
+#include "session/assignments.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/langtext.hpp"
@@ -323,7 +323,7 @@ int run(const std::string& command, const Options& o) {
   } else if (command == "tree") {
     const std::string root = !o.menu.empty() ? o.menu : o.offline ? "offline_root_menu" : "root_menu";
     if (!host.menu(root)) throw UsageError("not a declared menu: " + root);
-    const json tree = qvr::tool::menuTree(host, *model, root, o.lang.empty() ? "en" : o.lang);
+    const json tree = qvr::tool::menuTree(host, root, o.lang.empty() ? "en" : o.lang);
     if (o.asJson)
       std::cout << tree.dump(2) << "\n";
     else

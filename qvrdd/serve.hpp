@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qvrdd/device.hpp"
+#include "session/exchange_json.hpp"
 
 namespace qvr::tool {
 

@@ -36,12 +36,12 @@
 #include "hart/transport.hpp"
 #include "host/component.hpp"
 #include "refhost/host.hpp"
+#include "session/table.hpp"
 
 namespace qvr::session {
 
 inline constexpr const char* kDataSetFormat = "QVR data set";
 inline constexpr int kDataSetVersion = 1;
-inline constexpr std::size_t kTableLines = 32;
 
 // Which kind of device: a data set belongs to one, a description describes
 // one, a device is one.

@@ -19,9 +19,13 @@ namespace qvr::session {
 // understand (the caller shows the value plainly then).
 std::optional<std::string> formatNumber(const std::string& format, double value);
 
-// "float", "integer", "unsigned", "enumerated", "bit-enumerated", "index",
-// "text", "date", or "type N" for a code the component does not use.
+// The type's name (host::typeName), or "type N" for a code the component
+// does not use.
 std::string kindName(std::int32_t typeCode);
+
+// A date in the host's number form (day, month, year - 1900 in three bytes,
+// day lowest) as "YYYY-MM-DD".
+std::string dateText(std::int64_t raw);
 
 // A host value as a number, if it is one.
 std::optional<double> numberOf(const host::Value& value);

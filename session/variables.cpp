@@ -102,13 +102,16 @@ VariableTransfer notSent(const std::string& variable, const Chosen& c, std::stri
 
 }  // namespace
 
+void clearEntries(refhost::RefVariable& var) {
+  if (!var.type) return;
+  var.type->enumEntries.clear();
+  var.type->bitEnumEntries.clear();
+}
+
 host::Ptr<refhost::RefVariable> computedVariable(refhost::Host& host, const std::string& name) {
   auto var = host.variable(name);
   if (!var || !host.model()) return var;
-  if (var->type) {
-    var->type->enumEntries.clear();
-    var->type->bitEnumEntries.clear();
-  }
+  clearEntries(*var);
   refhost::Recorder::Pause pause(host.recorder);
   var->computed = true;
   host::Ptr<host::IDDVariable> obj = var;

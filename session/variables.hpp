@@ -35,6 +35,10 @@ struct VariableTransfer {
   std::string failure() const { return result.failure(); }
 };
 
+// Enumeration entries of an earlier computation stay in the host's type
+// object; a host clears them so that the entries are those of now.
+void clearEntries(refhost::RefVariable& var);
+
 // The variable's attributes as the component computes them now, quietly
 // (nothing recorded, enumeration entries of earlier computations dropped);
 // null for a name the host does not know.

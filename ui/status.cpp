@@ -3,8 +3,9 @@
 // configuration changed flag).
 #include <cmath>
 
-#include "qvrdd/device.hpp"
 #include "refhost/langtext.hpp"
+#include "session/exchange_json.hpp"
+#include "session/menus.hpp"
 #include "session/values.hpp"
 #include "simulator/simulator.hpp"
 #include "ui/app.hpp"
@@ -40,14 +41,10 @@ json App::trend(const Params& params) {
   const std::string lang = language(params);
   transport();  // 409 offline
   moveLevel();
-  auto menu = computedMenu(kTrendMenu);
-  if (!menu) throw ApiError(kHostFailure, std::string("the description has no ") + kTrendMenu);
-  std::vector<std::string> names;
-  if (menu->items)
-    for (const auto& e : menu->items->items)
-      if (e->itemRef && e->itemRef->kind == host::ItemKind::Variable) names.push_back(e->itemRef->name);
+  if (!host_.menu(kTrendMenu)) throw ApiError(kHostFailure, std::string("the description has no ") + kTrendMenu);
   json values = json::array();
-  for (const auto& name : names) {
+  for (const auto& shown : session::menuVariables(host_, kTrendMenu)) {
+    const std::string& name = shown.item;
     json entry = {{"name", name}};
     try {
       readDependenciesOf(name);  // the display format follows device values

@@ -7,6 +7,7 @@
 
 #include "session/link.hpp"
 #include "session/report.hpp"
+#include "session/table.hpp"
 #include "session/values.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
@@ -32,7 +33,7 @@ void App::loadDataSet(const std::string& file) {
   storedDevice_ = set.device;
   storedDeviceId_ = set.deviceId;
   for (const auto& [name, value] : set.values) host_.setValue(name, value);
-  const auto lines = tableLineVariables(host_);
+  const auto lines = session::tableLineVariables(host_);
   for (std::size_t k = 0; k < lines.size() && k < set.table.size(); ++k) {
     host_.setValue(lines[k].first, set.table[k].level);
     host_.setValue(lines[k].second, set.table[k].volume);

@@ -6,11 +6,13 @@
 
 #include <set>
 
-#include "qvrdd/device.hpp"
-#include "qvrdd/items.hpp"
+#include "host/type_codes.hpp"
 #include "refhost/json.hpp"
 #include "refhost/langtext.hpp"
 #include "refhost/method_context.hpp"
+#include "session/exchange_json.hpp"
+#include "session/items.hpp"
+#include "session/menus.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
 #include "session/values.hpp"
@@ -30,24 +32,11 @@ std::vector<std::string> actionsOf(const refhost::RefVariable& var, const char* 
   return it == var.actions.end() ? std::vector<std::string>{} : it->second;
 }
 
-// Enumeration entries of an earlier computation stay in the host's type
-// object; this host clears them so that the entries are those of now.
-void clearEntries(refhost::RefVariable& var) {
-  if (!var.type) return;
-  var.type->enumEntries.clear();
-  var.type->bitEnumEntries.clear();
-}
-
 }  // namespace
 
 host::Ptr<refhost::RefVariable> App::computedVariable(const std::string& name) {
-  auto var = host_.variable(name);
+  auto var = session::computedVariable(host_, name);
   if (!var) throw ApiError(kNotFound, "no variable named '" + name + "'");
-  clearEntries(*var);
-  var->computed = true;
-  refhost::Recorder::Pause pause(host_.recorder);
-  host::Ptr<host::IDDVariable> obj = var;
-  model_->ComputeVarAttrs(host_.kernel(), host_.componentModel(), name, obj);
   return var;
 }
 
@@ -125,7 +114,7 @@ json App::variableView(const std::string& name, const std::string& lang) {
   readDependenciesOf(name);
   const bool valid = validNow(name);
   auto var = host_.variable(name);
-  clearEntries(*var);
+  session::clearEntries(*var);
   json component = tool::variableItem(host_, *model_, name, false, true);
   json calls = component["trace"];
   component.erase("trace");
@@ -145,7 +134,7 @@ json App::variableView(const std::string& name, const std::string& lang) {
   if (type) {
     if (auto min = type->minValue.find(0); min != type->minValue.end()) edit["min"] = min->second;
     if (auto max = type->maxValue.find(0); max != type->maxValue.end()) edit["max"] = max->second;
-    if (type->typeCode && *type->typeCode == 8 && type->size) edit["length"] = *type->size;
+    if (type->typeCode && host::is(*type->typeCode, host::TypeCode::Ascii) && type->size) edit["length"] = *type->size;
     if (!type->enumEntries.empty()) {
       json entries = json::array();
       for (const auto& [v, entry] : type->enumEntries)
@@ -216,12 +205,10 @@ json App::write(const json& body) {
   // An entry the menu shows read-only is not edited from that menu.
   if (body.contains("menu") && body["menu"].is_string()) {
     const std::string menuName = body["menu"].get<std::string>();
-    auto menu = computedMenu(menuName);
+    auto menu = session::computedMenu(host_, menuName);
     if (!menu) throw ApiError(kNotFound, "no menu named '" + menuName + "'");
-    if (menu->items)
-      for (const auto& e : menu->items->items)
-        if (e->itemRef && e->itemRef->name == name && e->qualifiers.count(1) && e->qualifiers.at(1))
-          throw ApiError(kBadRequest, name + " is read-only in " + menuName);
+    for (const auto& e : session::entriesOf(*menu))
+      if (e.item == name && e.readOnly) throw ApiError(kBadRequest, name + " is read-only in " + menuName);
   }
   const session::Checked checked = session::checkValue(*var, body["value"]);
   if (!checked.value)

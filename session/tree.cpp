@@ -1,9 +1,10 @@
-#include "qvrdd/tree.hpp"
+#include "session/tree.hpp"
 
 #include <set>
 #include <vector>
 
 #include "refhost/langtext.hpp"
+#include "session/menus.hpp"
 
 namespace qvr::tool {
 
@@ -14,12 +15,12 @@ using refhost::Host;
 
 class TreeBuilder {
  public:
-  TreeBuilder(Host& host, host::IDDDataModel& model, std::string lang)
-      : host_(host), model_(model), lang_(std::move(lang)) {}
+  TreeBuilder(Host& host, std::string lang) : host_(host), lang_(std::move(lang)) {}
 
   json menu(const std::string& name) {
     json node = {{"name", name}, {"kind", static_cast<int>(host::ItemKind::Menu)}, {"readOnly", false}};
-    auto obj = computed(name);
+    // A fresh computation of the menu, as a host makes when it opens it.
+    auto obj = session::computedMenu(host_, name);
     node["label"] = obj && obj->label ? refhost::chooseSegment(*obj->label, lang_) : name;
     if (!obj) {
       node["unresolved"] = true;
@@ -31,29 +32,25 @@ class TreeBuilder {
     }
     open_.insert(name);
     json children = json::array();
-    // The entries are copied first: computing a submenu recomputes objects.
-    std::vector<host::Ptr<refhost::RefMenuItem>> entries;
-    if (obj->items) entries = obj->items->items;
-    for (const auto& entry : entries) children.push_back(this->entry(*entry));
+    for (const auto& entry : session::entriesOf(*obj)) children.push_back(this->entry(entry));
     node["children"] = children;
     open_.erase(name);
     return node;
   }
 
  private:
-  json entry(const refhost::RefMenuItem& e) {
-    const bool readOnly = e.qualifiers.count(1) && e.qualifiers.at(1);
-    if (!e.itemRef) return {{"name", nullptr}, {"label", "(unresolved)"}, {"readOnly", readOnly}, {"unresolved", true}};
-    const auto& target = *e.itemRef;
-    if (target.kind == host::ItemKind::Menu) {
-      json node = menu(target.name);
-      node["readOnly"] = readOnly;
+  json entry(const session::MenuEntry& e) {
+    if (!e.resolved())
+      return {{"name", nullptr}, {"label", "(unresolved)"}, {"readOnly", e.readOnly}, {"unresolved", true}};
+    if (e.kind == host::ItemKind::Menu) {
+      json node = menu(e.item);
+      node["readOnly"] = e.readOnly;
       return node;
     }
-    json node = {{"name", target.name}, {"kind", static_cast<int>(target.kind)}, {"readOnly", readOnly}};
-    node["label"] = target.name;
-    if (target.kind == host::ItemKind::Variable) {
-      if (auto var = host_.variable(target.name)) {
+    json node = {{"name", e.item}, {"kind", static_cast<int>(e.kind)}, {"readOnly", e.readOnly}};
+    node["label"] = e.item;
+    if (e.kind == host::ItemKind::Variable) {
+      if (auto var = host_.variable(e.item)) {
         host_.ensureComputed(var);
         if (var->label) node["label"] = refhost::chooseSegment(*var->label, lang_);
       }
@@ -61,17 +58,7 @@ class TreeBuilder {
     return node;
   }
 
-  // A fresh computation of the menu, as a host makes when it opens it.
-  host::Ptr<refhost::RefMenu> computed(const std::string& name) {
-    auto obj = host_.menu(name);
-    if (!obj) return nullptr;
-    host::Ptr<host::IDDMenu> handle = obj;
-    model_.ComputeMenuAttrs(host_.kernel(), host_.componentModel(), name, handle);
-    return obj;
-  }
-
   Host& host_;
-  host::IDDDataModel& model_;
   std::string lang_;
   std::set<std::string> open_;
 };
@@ -93,8 +80,8 @@ void appendText(const json& node, int depth, std::string& out) {
 
 }  // namespace
 
-json menuTree(Host& host, host::IDDDataModel& model, const std::string& root, const std::string& lang) {
-  return TreeBuilder(host, model, lang).menu(root);
+json menuTree(Host& host, const std::string& root, const std::string& lang) {
+  return TreeBuilder(host, lang).menu(root);
 }
 
 std::string menuTreeText(const json& tree) {
