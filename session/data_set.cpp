@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "codec/client.hpp"
 #include "host/type_codes.hpp"
@@ -27,7 +29,6 @@ namespace {
 using host::TypeCode;
 using nlohmann::json;
 
-constexpr const char* kAbortProcess = "__QVR__abort_process";
 constexpr const char* kAccessCode = "parOperationCode";
 constexpr std::size_t kHostSideClass = 12;
 
@@ -202,9 +203,8 @@ std::string abortReason(const json& run) {
 
 // The text of __QVR__abort_process's value, as its enumeration gives it.
 std::string abortProcessText(refhost::Host& host, std::int64_t value) {
-  if (auto var = computedVariable(host, kAbortProcess); var && var->type)
-    for (const auto& [v, entry] : var->type->enumEntries)
-      if (v == value && entry && entry->description) return refhost::chooseSegment(*entry->description, "en");
+  if (auto var = computedVariable(host, kAbortProcess))
+    if (auto text = enumEntryText(*var, value, "en")) return *text;
   return std::string(kAbortProcess) + " is " + std::to_string(value);
 }
 
@@ -212,14 +212,7 @@ std::string abortProcessText(refhost::Host& host, std::int64_t value) {
 // device takes the other values in the data set's units.
 std::set<std::string> unitVariables(refhost::Host& host) {
   std::set<std::string> units;
-  refhost::Recorder::Pause pause(host.recorder);
-  for (const auto& entry : host.relationList->entries) {
-    if (entry.kind != host::ItemKind::UnitRelation || !host.unitRelation(entry.name)) continue;
-    auto relation = std::make_shared<refhost::RefUnitRelation>(host.recorder);
-    host::Ptr<host::IDDUnitRelation> obj = relation;
-    host.model()->ComputeUnitSpecifier(host.kernel(), host.componentModel(), entry.name, obj);
-    if (relation->unitVariable) units.insert(relation->unitVariable->name);
-  }
+  for (const auto& relation : unitRelations(host)) units.insert(relation.unitVariable);
   return units;
 }
 
@@ -263,6 +256,26 @@ std::optional<Identity> identityFromServerName(const std::string& serverName) {
     return std::nullopt;
   return Identity{static_cast<std::int64_t>(maker), static_cast<std::int64_t>(type),
                   static_cast<std::int64_t>(revision)};
+}
+
+TransferSettings transferSettingsOf(host::IKernelInformation& kernel) {
+  const auto identity = identityFromServerName(kernel.ServerName());
+  if (!identity)
+    throw std::runtime_error("the component's server name does not tell its device: " + kernel.ServerName());
+  TransferSettings settings;
+  settings.uploadMenu = kernel.StdMenuEntry(1);
+  settings.description = *identity;
+  return settings;
+}
+
+json readDataSetFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::stringstream text;
+  text << in.rdbuf();
+  json parsed = json::parse(text.str(), nullptr, false);
+  if (parsed.is_discarded()) throw DataSetRefused("data set refused: " + path + " is not JSON");
+  return parsed;
 }
 
 json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,

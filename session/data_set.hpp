@@ -74,6 +74,19 @@ struct TransferSettings {
   std::function<void(const std::string&)> progress;
 };
 
+// The download hooks' verdict: 0 goes on, any other value (an entry of its
+// enumeration) stops the download.
+inline constexpr const char* kAbortProcess = "__QVR__abort_process";
+
+// The settings the component's identity gives: the upload menu (standard
+// menu entry 1) and the device it describes (from its server name). Throws
+// std::runtime_error when the server name does not tell the device.
+TransferSettings transferSettingsOf(host::IKernelInformation& kernel);
+
+// A data set file's JSON. Throws std::runtime_error when it cannot be read,
+// DataSetRefused when it is not JSON (the checks are checkDataSet's).
+nlohmann::json readDataSetFile(const std::string& path);
+
 // The variable that holds a data set's access code.
 inline constexpr const char* kDataSetCode = "parOperationCodeOffP";
 

@@ -126,6 +126,13 @@ std::string dateText(std::int64_t raw) {
   return text;
 }
 
+std::optional<std::string> enumEntryText(const refhost::RefVariable& var, std::int64_t value, const std::string& lang) {
+  if (var.type)
+    for (const auto& [v, entry] : var.type->enumEntries)
+      if (v == value && entry && entry->description) return refhost::chooseSegment(*entry->description, lang);
+  return std::nullopt;
+}
+
 std::optional<double> numberOf(const host::Value& value) {
   if (const auto* i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
   if (const auto* d = std::get_if<double>(&value)) return *d;

@@ -27,6 +27,10 @@ std::string kindName(std::int32_t typeCode);
 // day lowest) as "YYYY-MM-DD".
 std::string dateText(std::int64_t raw);
 
+// The text in `lang` of the entry of the variable's enumeration (as last
+// computed) for `value`; nothing when no entry with a text names it.
+std::optional<std::string> enumEntryText(const refhost::RefVariable& var, std::int64_t value, const std::string& lang);
+
 // A host value as a number, if it is one.
 std::optional<double> numberOf(const host::Value& value);
 

@@ -215,6 +215,25 @@ VariableTransfer writeVariable(refhost::Host& host, hart::Transport& transport, 
   return t;
 }
 
+std::vector<UnitRelation> unitRelations(refhost::Host& host) {
+  std::vector<UnitRelation> relations;
+  if (!host.model()) return relations;
+  refhost::Recorder::Pause pause(host.recorder);
+  for (const auto& entry : host.relationList->entries) {
+    if (entry.kind != host::ItemKind::UnitRelation || !host.unitRelation(entry.name)) continue;
+    auto relation = std::make_shared<refhost::RefUnitRelation>(host.recorder);
+    host::Ptr<host::IDDUnitRelation> obj = relation;
+    host.model()->ComputeUnitSpecifier(host.kernel(), host.componentModel(), entry.name, obj);
+    if (!relation->unitVariable) continue;
+    UnitRelation out{relation->unitVariable->name, {}};
+    if (relation->unitItems)
+      for (const auto& item : relation->unitItems->items)
+        if (item) out.items.push_back(item->name);
+    relations.push_back(std::move(out));
+  }
+  return relations;
+}
+
 std::vector<std::string> refreshedBy(refhost::Host& host, const std::string& trigger) {
   std::vector<std::string> names;
   std::set<std::string> seen;

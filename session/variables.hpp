@@ -76,6 +76,16 @@ struct WriteOptions {
 VariableTransfer writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable,
                                const WriteOptions& options = {});
 
+// A unit relation as the component computes it now: the variable whose
+// value is the unit, and the variables shown in that unit.
+struct UnitRelation {
+  std::string unitVariable;
+  std::vector<std::string> items;
+};
+// Every unit relation that names a unit variable, computed quietly, in the
+// relation list's order.
+std::vector<UnitRelation> unitRelations(refhost::Host& host);
+
 // The variables the refresh relations read again after `trigger` changed,
 // each once, in the relations' order.
 std::vector<std::string> refreshedBy(refhost::Host& host, const std::string& trigger);

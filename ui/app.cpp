@@ -162,13 +162,12 @@ void App::refreshSessionFacts() {
 
 session::TransferSettings App::transferSettings() {
   if (!options_.kernelInformation) throw ApiError(kHostFailure, "the component's identity is not known");
-  auto& k = *options_.kernelInformation;
-  const auto identity = session::identityFromServerName(k.ServerName());
-  if (!identity)
-    throw ApiError(kHostFailure, "the component's server name does not tell its device: " + k.ServerName());
   session::TransferSettings settings;
-  settings.uploadMenu = k.StdMenuEntry(1);
-  settings.description = *identity;
+  try {
+    settings = session::transferSettingsOf(*options_.kernelInformation);
+  } catch (const std::runtime_error& e) {
+    throw ApiError(kHostFailure, e.what());
+  }
   // A long transfer (minutes over a 1200-baud line) says where it is; the
   // page reads it from the session, which is served while the host is busy.
   settings.progress = [this](const std::string& text) {

@@ -4,6 +4,7 @@
 // refresh relations.
 #include "session/variables.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "host/type_codes.hpp"
@@ -49,11 +50,7 @@ bool App::validNow(const std::string& name) {
 }
 
 std::string App::enumText(const std::string& variable, std::int64_t value, const std::string& lang) {
-  auto var = computedVariable(variable);
-  if (var->type)
-    for (const auto& [v, entry] : var->type->enumEntries)
-      if (v == value && entry && entry->description) return refhost::chooseSegment(*entry->description, lang);
-  return std::to_string(value);
+  return session::enumEntryText(*computedVariable(variable), value, lang).value_or(std::to_string(value));
 }
 
 // The constant unit, else the unit of the unit relation that names the
@@ -61,26 +58,11 @@ std::string App::enumText(const std::string& variable, std::int64_t value, const
 std::string App::unitText(const refhost::RefVariable& var, const std::string& lang) {
   if (var.constantUnit) return refhost::chooseSegment(*var.constantUnit, lang);
   const std::string name = var.name();
-  for (const auto& entry : host_.relationList->entries) {
-    if (entry.kind != host::ItemKind::UnitRelation) continue;
-    auto relation = host_.unitRelation(entry.name);
-    if (!relation) continue;
-    {
-      refhost::Recorder::Pause pause(host_.recorder);
-      host::Ptr<host::IDDUnitRelation> obj = relation;
-      model_->ComputeUnitSpecifier(host_.kernel(), host_.componentModel(), entry.name, obj);
-    }
-    if (!relation->unitVariable || !relation->unitItems) continue;
-    for (const auto& item : relation->unitItems->items)
-      if (item && item->name == name) {
-        const auto unit =
-            static_cast<std::int64_t>(session::numberOf(host_.value(relation->unitVariable->name)).value_or(0));
-        auto unitVar = computedVariable(relation->unitVariable->name);
-        if (unitVar->type)
-          for (const auto& [v, e] : unitVar->type->enumEntries)
-            if (v == unit && e && e->description) return refhost::chooseSegment(*e->description, lang);
-        return "";  // a unit code the enumeration does not name
-      }
+  for (const auto& relation : session::unitRelations(host_)) {
+    if (std::find(relation.items.begin(), relation.items.end(), name) == relation.items.end()) continue;
+    const auto unit = static_cast<std::int64_t>(session::numberOf(host_.value(relation.unitVariable)).value_or(0));
+    // A unit code the enumeration does not name shows no unit.
+    return session::enumEntryText(*computedVariable(relation.unitVariable), unit, lang).value_or("");
   }
   return "";
 }
