@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "refhost/langtext.hpp"
 #include "session/menus.hpp"
+#include "session/values.hpp"
 
 namespace qvr::tool {
 
@@ -21,7 +21,7 @@ class TreeBuilder {
     json node = {{"name", name}, {"kind", static_cast<int>(host::ItemKind::Menu)}, {"readOnly", false}};
     // A fresh computation of the menu, as a host makes when it opens it.
     auto obj = session::computedMenu(host_, name);
-    node["label"] = obj && obj->label ? refhost::chooseSegment(*obj->label, lang_) : name;
+    node["label"] = obj ? session::textIn(obj->label, lang_, name) : name;
     if (!obj) {
       node["unresolved"] = true;
       return node;
@@ -52,7 +52,7 @@ class TreeBuilder {
     if (e.kind == host::ItemKind::Variable) {
       if (auto var = host_.variable(e.item)) {
         host_.ensureComputed(var);
-        if (var->label) node["label"] = refhost::chooseSegment(*var->label, lang_);
+        node["label"] = session::textIn(var->label, lang_, e.item);
       }
     }
     return node;

@@ -126,10 +126,22 @@ std::string dateText(std::int64_t raw) {
   return text;
 }
 
+std::string textIn(const std::optional<std::string>& text, const std::string& lang, const std::string& absent) {
+  return text ? refhost::chooseSegment(*text, lang) : absent;
+}
+
+std::vector<BitState> bitStates(const refhost::RefVariable& var, std::int64_t value, const std::string& lang) {
+  std::vector<BitState> bits;
+  if (var.type)
+    for (const auto& [bit, entry] : var.type->bitEnumEntries)
+      bits.push_back({bit, entry ? textIn(entry->description, lang) : "", (value & bit) != 0});
+  return bits;
+}
+
 std::optional<std::string> enumEntryText(const refhost::RefVariable& var, std::int64_t value, const std::string& lang) {
   if (var.type)
     for (const auto& [v, entry] : var.type->enumEntries)
-      if (v == value && entry && entry->description) return refhost::chooseSegment(*entry->description, lang);
+      if (v == value && entry && entry->description) return textIn(entry->description, lang);
   return std::nullopt;
 }
 

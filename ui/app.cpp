@@ -290,7 +290,7 @@ json App::menu(const Params& params) {
   const std::string lang = language(params);
   auto obj = session::computedMenu(host_, name);
   if (!obj) throw ApiError(kNotFound, "no menu named '" + name + "'");
-  json out = {{"name", name}, {"label", obj->label ? refhost::chooseSegment(*obj->label, lang) : name}};
+  json out = {{"name", name}, {"label", session::textIn(obj->label, lang, name)}};
   json entries = json::array();
   for (const auto& e : session::entriesOf(*obj)) {
     if (!e.resolved()) {
@@ -306,7 +306,7 @@ json App::menu(const Params& params) {
         readOnce(e.item);
         const json value = valueObject(e.item, lang);
         auto var = host_.variable(e.item);
-        if (var->label) entry["label"] = refhost::chooseSegment(*var->label, lang);
+        entry["label"] = session::textIn(var->label, lang, e.item);
         entry["valid"] = validNow(e.item);
         entry["readOnly"] = e.readOnly || !session::writableNow(*var);
         entry["value"] = value;
@@ -316,7 +316,7 @@ json App::menu(const Params& params) {
         entry["kind"] = "menu";
         auto sub = session::computedMenu(host_, e.item);
         if (!sub) break;
-        if (sub->label) entry["label"] = refhost::chooseSegment(*sub->label, lang);
+        entry["label"] = session::textIn(sub->label, lang, e.item);
         break;
       }
       case host::ItemKind::Method: {
@@ -326,7 +326,7 @@ json App::menu(const Params& params) {
         host::Ptr<host::IDDMethod> methodHandle = method;
         refhost::Recorder::Pause pause(host_.recorder);
         model_->ComputeMethodAttrs(host_.kernel(), host_.componentModel(), e.item, methodHandle);
-        if (method->label) entry["label"] = refhost::chooseSegment(*method->label, lang);
+        entry["label"] = session::textIn(method->label, lang, e.item);
         break;
       }
       default:

@@ -3,7 +3,6 @@
 // configuration changed flag).
 #include <cmath>
 
-#include "refhost/langtext.hpp"
 #include "session/exchange_json.hpp"
 #include "session/menus.hpp"
 #include "session/values.hpp"
@@ -55,7 +54,7 @@ json App::trend(const Params& params) {
     }
     auto var = computedVariable(name);
     const json value = valueObject(name, lang);
-    entry["label"] = var->label ? refhost::chooseSegment(*var->label, lang) : name;
+    entry["label"] = session::textIn(var->label, lang, name);
     entry["raw"] = value["raw"];
     entry["display"] = value["display"];
     entry["unit"] = value["unit"];
@@ -73,14 +72,8 @@ json App::diagnosis(const Params& params) {
     throw ApiError(failureStatus(status), "reading the status: " + status["failed"].get<std::string>());
   // The texts of the bits are those of the component's status variables.
   auto bitsOf = [&](const std::string& variable) {
-    auto var = computedVariable(variable);
-    const auto set = static_cast<std::int64_t>(session::numberOf(host_.value(variable)).value_or(0));
-    std::vector<std::tuple<std::int32_t, std::string, bool>> bits;
-    if (var->type)
-      for (const auto& [bit, entry] : var->type->bitEnumEntries)
-        bits.emplace_back(bit, entry && entry->description ? refhost::chooseSegment(*entry->description, lang) : "",
-                          (set & bit) != 0);
-    return bits;
+    const auto value = static_cast<std::int64_t>(session::numberOf(host_.value(variable)).value_or(0));
+    return session::bitStates(*computedVariable(variable), value, lang);
   };
   json device = json::array();
   for (const auto& [bit, text, set] : bitsOf(kDeviceStatus))

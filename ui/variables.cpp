@@ -56,7 +56,7 @@ std::string App::enumText(const std::string& variable, std::int64_t value, const
 // The constant unit, else the unit of the unit relation that names the
 // variable: the text of its unit variable's value.
 std::string App::unitText(const refhost::RefVariable& var, const std::string& lang) {
-  if (var.constantUnit) return refhost::chooseSegment(*var.constantUnit, lang);
+  if (var.constantUnit) return session::textIn(var.constantUnit, lang);
   const std::string name = var.name();
   for (const auto& relation : session::unitRelations(host_)) {
     if (std::find(relation.items.begin(), relation.items.end(), name) == relation.items.end()) continue;
@@ -103,8 +103,8 @@ json App::variableView(const std::string& name, const std::string& lang) {
   refhost::addLanguage(component, lang);
 
   json out = {{"name", name},
-              {"label", var->label ? refhost::chooseSegment(*var->label, lang) : name},
-              {"help", var->help ? refhost::chooseSegment(*var->help, lang) : ""},
+              {"label", session::textIn(var->label, lang, name)},
+              {"help", session::textIn(var->help, lang)},
               {"valid", valid}};
   const auto& type = var->type;
   out["kind"] = type && type->typeCode ? session::kindName(*type->typeCode) : "unknown";
@@ -120,18 +120,14 @@ json App::variableView(const std::string& name, const std::string& lang) {
     if (!type->enumEntries.empty()) {
       json entries = json::array();
       for (const auto& [v, entry] : type->enumEntries)
-        entries.push_back(
-            {{"value", v},
-             {"text", entry && entry->description ? refhost::chooseSegment(*entry->description, lang) : ""}});
+        entries.push_back({{"value", v}, {"text", entry ? session::textIn(entry->description, lang) : ""}});
       out["enumeration"] = entries;
     }
     if (!type->bitEnumEntries.empty()) {
       const auto bits = static_cast<std::int64_t>(session::numberOf(value).value_or(0));
       json list = json::array();
-      for (const auto& [bit, entry] : type->bitEnumEntries)
-        list.push_back({{"mask", bit},
-                        {"text", entry && entry->description ? refhost::chooseSegment(*entry->description, lang) : ""},
-                        {"set", (bits & bit) != 0}});
+      for (const auto& [bit, text, set] : session::bitStates(*var, bits, lang))
+        list.push_back({{"mask", bit}, {"text", text}, {"set", set}});
       out["bits"] = list;
     }
   }
