@@ -18,6 +18,8 @@
 
 namespace qvr::testing {
 
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 // The component's classes. A host-side test loads the component library
 // as a host does, once per process; a test of the component's internals
 // has its code linked in.
