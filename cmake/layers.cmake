@@ -17,7 +17,10 @@
 cmake_minimum_required(VERSION 3.20)
 
 set(QVR_COMPONENT_LAYERS frame variables commands menus relations methods support)
-set(QVR_BELOW_SESSION host hart refhost codec simulator hartip serial support)
+# A rule names layers, or single files where a layer is shared: the host
+# side takes only the settings from support/ (the access codes it checks a
+# data set's code against), not the component's helpers.
+set(QVR_BELOW_SESSION host hart refhost codec simulator hartip serial support/settings.hpp)
 
 # layer -> the layers it may include besides itself
 set(QVR_LAYER_host "")
@@ -31,8 +34,7 @@ set(QVR_LAYER_simulator hart host)
 set(QVR_LAYER_hartip hart host)
 set(QVR_LAYER_serial hart host)
 # The host-side library: session, values, menus, the tree, the device
-# exchanges as the tools show them, the component loader. support/ only
-# for the settings the host checks data sets' access codes against.
+# exchanges as the tools show them, the component loader.
 set(QVR_LAYER_session ${QVR_BELOW_SESSION})
 # The browser host's server and application.
 set(QVR_LAYER_ui session ${QVR_BELOW_SESSION})
@@ -118,7 +120,7 @@ foreach(file ${files})
       continue()  # a system or third-party header
     endif()
     layer_of("${included}" target)
-    if(target STREQUAL layer OR target IN_LIST QVR_LAYER_${layer})
+    if(target STREQUAL layer OR target IN_LIST QVR_LAYER_${layer} OR included IN_LIST QVR_LAYER_${layer})
       continue()
     endif()
     if("${file} -> ${target}" IN_LIST QVR_LAYER_EXCEPTIONS)
