@@ -3,20 +3,18 @@
 // reference host and prints what the component answers as JSON.
 #include <CLI/CLI.hpp>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <unistd.h>
 
-#include "qvrdd/component_library.hpp"
-#include "qvrdd/device.hpp"
-#include "qvrdd/items.hpp"
+#include "session/component_library.hpp"
+#include "session/exchange_json.hpp"
+#include "session/items.hpp"
 #include "qvrdd/serve.hpp"
-#include "qvrdd/tree.hpp"
+#include "session/tree.hpp"
 #include "qvrdd/ui.hpp"
-#include "qvrdd/values.hpp"
+#include "session/assignments.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/langtext.hpp"
@@ -158,11 +156,7 @@ void sayNote(const qvr::session::Device& device) {
 
 // The kind of device the component describes, from its server name.
 qvr::session::Identity describedDevice(const qvr::tool::ComponentLibrary& library) {
-  auto kernel = library.createKernelInformation();
-  const auto identity = qvr::session::identityFromServerName(kernel->ServerName());
-  if (!identity)
-    throw std::runtime_error("the component's server name does not tell its device: " + kernel->ServerName());
-  return *identity;
+  return qvr::session::transferSettingsOf(*library.createKernelInformation()).description;
 }
 
 // Progress of long operations on standard error, when that is a terminal
@@ -216,13 +210,7 @@ bool codeGiven(const Options& o) {
 }
 
 qvr::session::TransferSettings transferSettings(const qvr::tool::ComponentLibrary& library, const Options& o) {
-  auto kernel = library.createKernelInformation();
-  const auto identity = qvr::session::identityFromServerName(kernel->ServerName());
-  if (!identity)
-    throw std::runtime_error("the component's server name does not tell its device: " + kernel->ServerName());
-  qvr::session::TransferSettings settings;
-  settings.uploadMenu = kernel->StdMenuEntry(1);
-  settings.description = *identity;
+  auto settings = qvr::session::transferSettingsOf(*library.createKernelInformation());
   settings.showCodes = o.showCodes;
   return settings;
 }
@@ -260,14 +248,7 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
   std::optional<qvr::session::DataSet> set;
   if (command == "download") {
     // Checked before anything is sent.
-    std::ifstream in(o.dataSetFile, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + o.dataSetFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    const json parsed = json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded())
-      throw qvr::session::DataSetRefused("data set refused: " + o.dataSetFile + " is not JSON");
-    set = qvr::session::checkDataSet(host, parsed, settings);
+    set = qvr::session::checkDataSet(host, qvr::session::readDataSetFile(o.dataSetFile), settings);
     if (codeGiven(o)) set->setCode(dataSetCode(host, o));
     // A data set whose code does not unlock the device would be refused by
     // the download hook after the device was already talked to.
@@ -354,7 +335,7 @@ int run(const std::string& command, const Options& o) {
   } else if (command == "tree") {
     const std::string root = !o.menu.empty() ? o.menu : o.offline ? "offline_root_menu" : "root_menu";
     if (!host.menu(root)) throw UsageError("not a declared menu: " + root);
-    const json tree = qvr::tool::menuTree(host, *model, root, o.lang.empty() ? "en" : o.lang);
+    const json tree = qvr::tool::menuTree(host, root, o.lang.empty() ? "en" : o.lang);
     if (o.asJson)
       std::cout << tree.dump(2) << "\n";
     else

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hartip/server.hpp"
-#include "qvrdd/device.hpp"
+#include "session/exchange_json.hpp"
 #include "simulator/device_table.hpp"
 
 namespace qvr::tool {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "qvrdd/component_library.hpp"
+#include "session/component_library.hpp"
 #include "simulator/simulator.hpp"
 #include "support/settings.hpp"
 #include "ui/app.hpp"

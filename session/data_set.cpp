@@ -2,17 +2,22 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "codec/client.hpp"
+#include "host/type_codes.hpp"
 #include "refhost/langtext.hpp"
 #include "session/device.hpp"
 #include "session/exchange.hpp"
 #include "session/link.hpp"
+#include "session/menus.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
+#include "session/table.hpp"
 #include "session/values.hpp"
 #include "session/variables.hpp"
 #include "support/settings.hpp"
@@ -21,17 +26,11 @@ namespace qvr::session {
 
 namespace {
 
+using host::TypeCode;
 using nlohmann::json;
 
-// The table editor's item arrays: element 212 + k is table line k + 1.
-constexpr const char* kLevelArray = "XValue_00_00_com";
-constexpr const char* kVolumeArray = "YValue_00_00_com";
-constexpr std::int32_t kFirstLineIndex = 212;
-
-constexpr const char* kAbortProcess = "__QVR__abort_process";
 constexpr const char* kAccessCode = "parOperationCode";
 constexpr std::size_t kHostSideClass = 12;
-constexpr std::int32_t kReadOnlyQualifier = 1;
 
 constexpr const char* kInitUpload = "__QVR__init_upload";
 constexpr const char* kPreUpload = "__QVR__pre_upload";
@@ -49,52 +48,10 @@ std::int32_t typeCodeOf(const refhost::RefVariable& var) {
   return *var.type->typeCode;
 }
 
-struct MenuEntry {
-  std::string variable;
-  bool readOnly = false;
-};
-
 // The variables of the upload menu, each once, in menu order.
 std::vector<MenuEntry> uploadEntries(refhost::Host& host, const std::string& menu) {
   if (!host.model() || !host.menu(menu)) throw TransferError("no upload menu '" + menu + "' in the description");
-  refhost::Recorder::Pause pause(host.recorder);
-  const std::size_t logged = host.errors.size();
-  auto computedMenu = std::make_shared<refhost::RefMenu>(host.recorder);
-  host::Ptr<host::IDDMenu> obj = computedMenu;
-  host.model()->ComputeMenuAttrs(host.kernel(), host.componentModel(), menu, obj);
-  host.errors.resize(logged);
-  std::vector<MenuEntry> entries;
-  std::set<std::string> seen;
-  if (computedMenu->items)
-    for (const auto& item : computedMenu->items->items) {
-      if (!item || !item->itemRef || item->itemRef->kind != host::ItemKind::Variable) continue;
-      if (!seen.insert(item->itemRef->name).second) continue;
-      auto q = item->qualifiers.find(kReadOnlyQualifier);
-      entries.push_back({item->itemRef->name, q != item->qualifiers.end() && q->second});
-    }
-  return entries;
-}
-
-// The variables of the 32 table lines: level and volume.
-std::vector<std::pair<std::string, std::string>> tableVariables(refhost::Host& host) {
-  auto elements = [&](const char* name) {
-    std::map<std::int32_t, std::string> out;
-    auto array = host.itemArray(name);
-    if (!array) return out;
-    host.ensureComputed(array);
-    if (array->elements)
-      for (const auto& e : array->elements->elements) out[e->index] = e->item;
-    return out;
-  };
-  const auto levels = elements(kLevelArray), volumes = elements(kVolumeArray);
-  std::vector<std::pair<std::string, std::string>> lines;
-  for (std::size_t k = 0; k < kTableLines; ++k) {
-    const auto index = kFirstLineIndex + static_cast<std::int32_t>(k);
-    if (!levels.count(index) || !volumes.count(index))
-      throw TransferError("the description has no table line " + std::to_string(k + 1));
-    lines.emplace_back(levels.at(index), volumes.at(index));
-  }
-  return lines;
+  return menuVariables(host, menu);
 }
 
 std::set<std::string> tableNames(const std::vector<std::pair<std::string, std::string>>& lines) {
@@ -145,18 +102,9 @@ json dataSetValue(const refhost::RefVariable& var, const host::Value& v) {
   const auto* i = std::get_if<std::int64_t>(&v);
   const auto* d = std::get_if<double>(&v);
   const auto* s = std::get_if<std::string>(&v);
-  if (code == 0) return floatJson(d ? *d : i ? static_cast<double>(*i) : 0.0);
-  if (code == 8) return s ? *s : std::string();
-  if (code == 11) {
-    if (s) return *s;
-    // The host's number form of a date (day, month, year - 1900 in three
-    // bytes) as text.
-    const std::int64_t raw = i ? *i : 0;
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(1900 + (raw & 0xFF)),
-                  static_cast<int>((raw >> 8) & 0xFF), static_cast<int>((raw >> 16) & 0xFF));
-    return std::string(text);
-  }
+  if (host::is(code, TypeCode::Float)) return floatJson(d ? *d : i ? static_cast<double>(*i) : 0.0);
+  if (host::is(code, TypeCode::Ascii)) return s ? *s : std::string();
+  if (host::is(code, TypeCode::Date)) return s ? *s : dateText(i ? *i : 0);
   if (i) return *i;
   if (d && std::isfinite(*d) && std::trunc(*d) == *d) return static_cast<std::int64_t>(*d);
   return valueJson(v);
@@ -174,13 +122,14 @@ host::Value checkedValue(const std::string& name, const refhost::RefVariable& va
     refuse(name + " has the type " + kindName(code) + ", the data set gives " + entry["type"].dump());
   const json& j = entry["value"];
   host::Value value;
-  if (code == 0) {
+  if (host::is(code, TypeCode::Float)) {
     const auto d = floatFrom(j);
     if (!d) refuse(name + " cannot hold " + j.dump() + ": not a number");
     value = *d;
-  } else if (code == 8 || code == 11) {
+  } else if (host::is(code, TypeCode::Ascii) || host::is(code, TypeCode::Date)) {
     if (!j.is_string()) refuse(name + " cannot hold " + j.dump() + ": not a text");
-    if (code == 11 && !isCalendarDate(j.get<std::string>())) refuse(name + " cannot hold " + j.dump() + ": " + kNotADate);
+    if (host::is(code, TypeCode::Date) && !isCalendarDate(j.get<std::string>()))
+      refuse(name + " cannot hold " + j.dump() + ": " + kNotADate);
     value = j.get<std::string>();
   } else {
     if (!j.is_number_integer() ||
@@ -254,9 +203,8 @@ std::string abortReason(const json& run) {
 
 // The text of __QVR__abort_process's value, as its enumeration gives it.
 std::string abortProcessText(refhost::Host& host, std::int64_t value) {
-  if (auto var = computedVariable(host, kAbortProcess); var && var->type)
-    for (const auto& [v, entry] : var->type->enumEntries)
-      if (v == value && entry && entry->description) return refhost::chooseSegment(*entry->description, "en");
+  if (auto var = computedVariable(host, kAbortProcess))
+    if (auto text = enumEntryText(*var, value, "en")) return *text;
   return std::string(kAbortProcess) + " is " + std::to_string(value);
 }
 
@@ -264,14 +212,7 @@ std::string abortProcessText(refhost::Host& host, std::int64_t value) {
 // device takes the other values in the data set's units.
 std::set<std::string> unitVariables(refhost::Host& host) {
   std::set<std::string> units;
-  refhost::Recorder::Pause pause(host.recorder);
-  for (const auto& entry : host.relationList->entries) {
-    if (entry.kind != host::ItemKind::UnitRelation || !host.unitRelation(entry.name)) continue;
-    auto relation = std::make_shared<refhost::RefUnitRelation>(host.recorder);
-    host::Ptr<host::IDDUnitRelation> obj = relation;
-    host.model()->ComputeUnitSpecifier(host.kernel(), host.componentModel(), entry.name, obj);
-    if (relation->unitVariable) units.insert(relation->unitVariable->name);
-  }
+  for (const auto& relation : unitRelations(host)) units.insert(relation.unitVariable);
   return units;
 }
 
@@ -318,12 +259,32 @@ std::optional<Identity> identityFromServerName(const std::string& serverName) {
                   static_cast<std::int64_t>(revision)};
 }
 
+TransferSettings transferSettingsOf(host::IKernelInformation& kernel) {
+  const auto identity = identityFromServerName(kernel.ServerName());
+  if (!identity)
+    throw std::runtime_error("the component's server name does not tell its device: " + kernel.ServerName());
+  TransferSettings settings;
+  settings.uploadMenu = kernel.StdMenuEntry(1);
+  settings.description = *identity;
+  return settings;
+}
+
+json readDataSetFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::stringstream text;
+  text << in.rdbuf();
+  json parsed = json::parse(text.str(), nullptr, false);
+  if (parsed.is_discarded()) throw DataSetRefused("data set refused: " + path + " is not JSON");
+  return parsed;
+}
+
 json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
             const TransferSettings& settings) {
   // Every value of the data set is read anew; one that a reply of this
   // upload already brought (command 0's identity, a hook's read, a command
   // that carries several) is not read twice.
-  for (const auto& entry : uploadEntries(host, settings.uploadMenu)) host.markStale(entry.variable);
+  for (const auto& entry : uploadEntries(host, settings.uploadMenu)) host.markStale(entry.item);
   requireIdentified(host, transport);
   const Identity device = identityOf(host);
   if (!(device == settings.description))
@@ -343,22 +304,22 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
   };
   run(kInitUpload);
   const auto entries = uploadEntries(host, settings.uploadMenu);
-  const auto lines = tableVariables(host);
+  const auto lines = tableLineVariables(host);
   const auto table = tableNames(lines);
   std::size_t done = 0;
   for (const auto& entry : entries) {
     ++done;
-    if (table.count(entry.variable)) continue;  // the pre-upload hook reads the table
-    auto var = computedVariable(host, entry.variable);
-    if (!var) throw TransferError("the upload menu names " + entry.variable + ", which is not a declared variable");
-    if (hostSide(*var) || host.fromDevice(entry.variable)) continue;
+    if (table.count(entry.item)) continue;  // the pre-upload hook reads the table
+    auto var = computedVariable(host, entry.item);
+    if (!var) throw TransferError("the upload menu names " + entry.item + ", which is not a declared variable");
+    if (hostSide(*var) || host.fromDevice(entry.item)) continue;
     if (settings.progress)
-      settings.progress("upload: reading " + entry.variable + " (" + std::to_string(done) + " of " +
+      settings.progress("upload: reading " + entry.item + " (" + std::to_string(done) + " of " +
                         std::to_string(entries.size()) + ")");
-    const VariableTransfer t = readVariable(host, transport, entry.variable);
+    const VariableTransfer t = readVariable(host, transport, entry.item);
     if (!t.succeeded())
       throw TransferError(
-          "reading " + entry.variable + ": " +
+          "reading " + entry.item + ": " +
           (t.result.ok ? "the device answered " + std::to_string(t.result.responseCode) : t.result.error));
   }
   run(kPreUpload);
@@ -369,14 +330,13 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
 
 json dataSetOf(refhost::Host& host, const TransferSettings& settings, const Identity& device, std::int64_t deviceId) {
   const auto entries = uploadEntries(host, settings.uploadMenu);
-  const auto lines = tableVariables(host);
+  const auto lines = tableLineVariables(host);
   const auto table = tableNames(lines);
   json values = json::object();
   for (const auto& entry : entries) {
-    if (table.count(entry.variable)) continue;
-    auto var = computedVariable(host, entry.variable);
-    values[entry.variable] = {{"type", kindName(typeCodeOf(*var))},
-                              {"value", dataSetValue(*var, host.value(entry.variable))}};
+    if (table.count(entry.item)) continue;
+    auto var = computedVariable(host, entry.item);
+    values[entry.item] = {{"type", kindName(typeCodeOf(*var))}, {"value", dataSetValue(*var, host.value(entry.item))}};
   }
   json tableJson = json::array();
   for (const auto& [level, volume] : lines) {
@@ -410,18 +370,18 @@ DataSet checkDataSet(refhost::Host& host, const json& set, const TransferSetting
 
   if (!set.contains("values") || !set["values"].is_object()) refuse("no \"values\"");
   const auto entries = uploadEntries(host, settings.uploadMenu);
-  const auto lines = tableVariables(host);
+  const auto lines = tableLineVariables(host);
   const auto table = tableNames(lines);
   std::set<std::string> carried;
   for (const auto& entry : entries)
-    if (!table.count(entry.variable)) carried.insert(entry.variable);
+    if (!table.count(entry.item)) carried.insert(entry.item);
   const json& values = set["values"];
   for (const auto& [name, entry] : values.items())
     if (!carried.count(name)) refuse(name + " is not a variable of a data set (" + settings.uploadMenu + ")");
   for (const auto& entry : entries) {
-    if (!values.contains(entry.variable)) continue;
-    auto var = computedVariable(host, entry.variable);
-    out.values.emplace_back(entry.variable, checkedValue(entry.variable, *var, values[entry.variable]));
+    if (!values.contains(entry.item)) continue;
+    auto var = computedVariable(host, entry.item);
+    out.values.emplace_back(entry.item, checkedValue(entry.item, *var, values[entry.item]));
   }
 
   if (!set.contains("table") || !set["table"].is_array() || set["table"].size() != kTableLines)
@@ -446,7 +406,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
     host.markStale(name);
   };
   for (const auto& [name, value] : set.values) take(name, value);
-  const auto lines = tableVariables(host);
+  const auto lines = tableLineVariables(host);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     take(lines[k].first, set.table[k].level);
     take(lines[k].second, set.table[k].volume);
@@ -485,7 +445,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
   const auto table = tableNames(lines);
   const auto units = unitVariables(host);
   std::map<std::string, bool> readOnly;
-  for (const auto& e : entries) readOnly[e.variable] = e.readOnly;
+  for (const auto& e : entries) readOnly[e.item] = e.readOnly;
   std::vector<std::string> order;
   for (const bool unitsFirst : {true, false})
     for (const auto& [name, value] : set.values)
@@ -508,8 +468,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
   const WriteOptions writeOptions{asked, false};
   std::set<std::string> written;
   std::vector<std::string> refusedNames;
-  for (std::vector<std::string> pass = writable; !pass.empty() && !report.contains("stopped");
-       pass = refusedNames) {
+  for (std::vector<std::string> pass = writable; !pass.empty() && !report.contains("stopped"); pass = refusedNames) {
     // Commands that write several variables at once, and what they wrote.
     std::map<std::pair<std::string, std::int32_t>, bool> sent;
     refusedNames.clear();

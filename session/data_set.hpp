@@ -36,12 +36,12 @@
 #include "hart/transport.hpp"
 #include "host/component.hpp"
 #include "refhost/host.hpp"
+#include "session/table.hpp"
 
 namespace qvr::session {
 
 inline constexpr const char* kDataSetFormat = "QVR data set";
 inline constexpr int kDataSetVersion = 1;
-inline constexpr std::size_t kTableLines = 32;
 
 // Which kind of device: a data set belongs to one, a description describes
 // one, a device is one.
@@ -73,6 +73,19 @@ struct TransferSettings {
   // Told what a long transfer is doing now, in words (for a progress line).
   std::function<void(const std::string&)> progress;
 };
+
+// The download hooks' verdict: 0 goes on, any other value (an entry of its
+// enumeration) stops the download.
+inline constexpr const char* kAbortProcess = "__QVR__abort_process";
+
+// The settings the component's identity gives: the upload menu (standard
+// menu entry 1) and the device it describes (from its server name). Throws
+// std::runtime_error when the server name does not tell the device.
+TransferSettings transferSettingsOf(host::IKernelInformation& kernel);
+
+// A data set file's JSON. Throws std::runtime_error when it cannot be read,
+// DataSetRefused when it is not JSON (the checks are checkDataSet's).
+nlohmann::json readDataSetFile(const std::string& path);
 
 // The variable that holds a data set's access code.
 inline constexpr const char* kDataSetCode = "parOperationCodeOffP";

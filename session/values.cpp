@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codec/wire.hpp"
+#include "host/type_codes.hpp"
 #include "refhost/langtext.hpp"
 
 namespace qvr::session {
@@ -14,24 +15,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::int32_t kFloat = 0, kInteger = 2, kUnsigned = 3, kEnumerated = 4, kBitEnumerated = 5, kIndex = 6,
-                       kText = 8, kDate = 11;
+using host::TypeCode;
 // Wider fields than these make no sense for a value on a screen.
 constexpr int kMaxWidth = 40, kMaxPrecision = 17;
 constexpr std::size_t kWriteFlag = 0;  // the handling flags: 0 write, 1 read
-
-struct TypeName {
-  std::int32_t code;
-  const char* name;
-};
-constexpr TypeName kTypeNames[] = {{kFloat, "float"},
-                                   {kInteger, "integer"},
-                                   {kUnsigned, "unsigned"},
-                                   {kEnumerated, "enumerated"},
-                                   {kBitEnumerated, "bit-enumerated"},
-                                   {kIndex, "index"},
-                                   {kText, "text"},
-                                   {kDate, "date"}};
 
 // A format taken apart: flags, width, precision and conversion, each
 // checked, so that the format given to snprintf is one this host built.
@@ -128,9 +115,34 @@ std::optional<std::string> formatNumber(const std::string& format, double value)
 }
 
 std::string kindName(std::int32_t typeCode) {
-  for (const auto& t : kTypeNames)
-    if (t.code == typeCode) return t.name;
-  return "type " + std::to_string(typeCode);
+  const std::string_view name = host::typeName(typeCode);
+  return name.empty() ? "type " + std::to_string(typeCode) : std::string(name);
+}
+
+std::string dateText(std::int64_t raw) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(1900 + (raw & 0xFF)),
+                static_cast<int>((raw >> 8) & 0xFF), static_cast<int>((raw >> 16) & 0xFF));
+  return text;
+}
+
+std::string textIn(const std::optional<std::string>& text, const std::string& lang, const std::string& absent) {
+  return text ? refhost::chooseSegment(*text, lang) : absent;
+}
+
+std::vector<BitState> bitStates(const refhost::RefVariable& var, std::int64_t value, const std::string& lang) {
+  std::vector<BitState> bits;
+  if (var.type)
+    for (const auto& [bit, entry] : var.type->bitEnumEntries)
+      bits.push_back({bit, entry ? textIn(entry->description, lang) : "", (value & bit) != 0});
+  return bits;
+}
+
+std::optional<std::string> enumEntryText(const refhost::RefVariable& var, std::int64_t value, const std::string& lang) {
+  if (var.type)
+    for (const auto& [v, entry] : var.type->enumEntries)
+      if (v == value && entry && entry->description) return textIn(entry->description, lang);
+  return std::nullopt;
 }
 
 std::optional<double> numberOf(const host::Value& value) {
@@ -149,22 +161,15 @@ json rawJson(const host::Value& value) {
 std::string displayText(const refhost::RefVariable& var, const host::Value& value, const std::string& lang) {
   if (const auto* s = std::get_if<std::string>(&value)) return *s;
   const auto number = numberOf(value);
-  const std::int32_t code = var.type && var.type->typeCode ? *var.type->typeCode : kFloat;
-  if (code == kDate && number) {
-    // The host's number form of a date: day, month, year - 1900.
-    const auto raw = static_cast<std::int64_t>(*number);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(1900 + (raw & 0xFF)),
-                  static_cast<int>((raw >> 8) & 0xFF), static_cast<int>((raw >> 16) & 0xFF));
-    return text;
-  }
+  const std::int32_t code = var.type && var.type->typeCode ? *var.type->typeCode : host::code(TypeCode::Float);
+  if (host::is(code, TypeCode::Date) && number) return dateText(static_cast<std::int64_t>(*number));
   const double shown = number.value_or(0.0);  // a value never set is 0
-  if (code == kEnumerated && var.type) {
+  if (host::is(code, TypeCode::Enumerated) && var.type) {
     for (const auto& [v, entry] : var.type->enumEntries)
       if (entry && v == shown) return entryText(*entry, lang);
     return formatNumber("d", shown).value_or("");
   }
-  if (code == kBitEnumerated && var.type) {
+  if (host::is(code, TypeCode::BitEnumerated) && var.type) {
     const auto bits = static_cast<std::int64_t>(shown);
     std::string out;
     for (const auto& [bit, entry] : var.type->bitEnumEntries)
@@ -203,18 +208,18 @@ Checked checkValue(const refhost::RefVariable& var, const json& entered) {
   const std::int32_t code = *var.type->typeCode;
   const std::string kind = kindName(code);
   host::Value value;
-  if (code == kText || code == kDate) {
+  if (host::is(code, TypeCode::Ascii) || host::is(code, TypeCode::Date)) {
     if (!entered.is_string()) return {std::nullopt, "a " + kind + " is entered as a text"};
     const std::string text = entered.get<std::string>();
     const auto size = var.type->size.value_or(0);
-    if (code == kText && size > 0 && text.size() > static_cast<std::size_t>(size))
+    if (host::is(code, TypeCode::Ascii) && size > 0 && text.size() > static_cast<std::size_t>(size))
       return {std::nullopt, "at most " + std::to_string(size) + " characters"};
-    if (code == kDate && !isCalendarDate(text)) return {std::nullopt, kNotADate};
+    if (host::is(code, TypeCode::Date) && !isCalendarDate(text)) return {std::nullopt, kNotADate};
     value = text;
   } else {
     const auto number = enteredNumber(entered);
     if (!number || !std::isfinite(*number)) return {std::nullopt, "a " + kind + " value is a number"};
-    if (code == kFloat) {
+    if (host::is(code, TypeCode::Float)) {
       value = *number;
     } else {
       if (std::trunc(*number) != *number || std::fabs(*number) > 9.2e18)
@@ -222,18 +227,18 @@ Checked checkValue(const refhost::RefVariable& var, const json& entered) {
       value = static_cast<std::int64_t>(*number);
     }
     const auto whole = static_cast<std::int64_t>(*number);
-    if (code == kEnumerated) {
+    if (host::is(code, TypeCode::Enumerated)) {
       bool listed = false;
       for (const auto& [v, entry] : var.type->enumEntries) listed = listed || (entry && v == whole);
       if (!listed) return {std::nullopt, std::to_string(whole) + " is not an entry of the enumeration"};
     }
-    if (code == kBitEnumerated) {
+    if (host::is(code, TypeCode::BitEnumerated)) {
       std::int64_t mask = 0;
       for (const auto& [bit, entry] : var.type->bitEnumEntries) mask |= bit;
       if (whole < 0 || (whole & ~mask) != 0)
         return {std::nullopt, std::to_string(whole) + " sets bits the bit-enumeration does not name"};
     }
-    if (code == kIndex && var.type->indexValues) {
+    if (host::is(code, TypeCode::Index) && var.type->indexValues) {
       bool listed = false;
       for (auto v : var.type->indexValues->values) listed = listed || v == whole;
       if (!listed) return {std::nullopt, std::to_string(whole) + " is not a valid index"};

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/types.hpp"
 #include "refhost/objects.hpp"
@@ -19,9 +20,30 @@ namespace qvr::session {
 // understand (the caller shows the value plainly then).
 std::optional<std::string> formatNumber(const std::string& format, double value);
 
-// "float", "integer", "unsigned", "enumerated", "bit-enumerated", "index",
-// "text", "date", or "type N" for a code the component does not use.
+// The type's name (host::typeName), or "type N" for a code the component
+// does not use.
 std::string kindName(std::int32_t typeCode);
+
+// A date in the host's number form (day, month, year - 1900 in three bytes,
+// day lowest) as "YYYY-MM-DD".
+std::string dateText(std::int64_t raw);
+
+// A text the component wrote (a label, a help, an entry's description) as
+// shown in `lang`; `absent` when it wrote none.
+std::string textIn(const std::optional<std::string>& text, const std::string& lang, const std::string& absent = "");
+
+// The bits of the variable's bit-enumeration (as last computed) with their
+// texts in `lang` and whether `value` sets them, lowest bit first.
+struct BitState {
+  std::int32_t bit = 0;
+  std::string text;
+  bool set = false;
+};
+std::vector<BitState> bitStates(const refhost::RefVariable& var, std::int64_t value, const std::string& lang);
+
+// The text in `lang` of the entry of the variable's enumeration (as last
+// computed) for `value`; nothing when no entry with a text names it.
+std::optional<std::string> enumEntryText(const refhost::RefVariable& var, std::int64_t value, const std::string& lang);
 
 // A host value as a number, if it is one.
 std::optional<double> numberOf(const host::Value& value);

@@ -102,13 +102,16 @@ VariableTransfer notSent(const std::string& variable, const Chosen& c, std::stri
 
 }  // namespace
 
+void clearEntries(refhost::RefVariable& var) {
+  if (!var.type) return;
+  var.type->enumEntries.clear();
+  var.type->bitEnumEntries.clear();
+}
+
 host::Ptr<refhost::RefVariable> computedVariable(refhost::Host& host, const std::string& name) {
   auto var = host.variable(name);
   if (!var || !host.model()) return var;
-  if (var->type) {
-    var->type->enumEntries.clear();
-    var->type->bitEnumEntries.clear();
-  }
+  clearEntries(*var);
   refhost::Recorder::Pause pause(host.recorder);
   var->computed = true;
   host::Ptr<host::IDDVariable> obj = var;
@@ -210,6 +213,25 @@ VariableTransfer writeVariable(refhost::Host& host, hart::Transport& transport, 
     }
   }
   return t;
+}
+
+std::vector<UnitRelation> unitRelations(refhost::Host& host) {
+  std::vector<UnitRelation> relations;
+  if (!host.model()) return relations;
+  refhost::Recorder::Pause pause(host.recorder);
+  for (const auto& entry : host.relationList->entries) {
+    if (entry.kind != host::ItemKind::UnitRelation || !host.unitRelation(entry.name)) continue;
+    auto relation = std::make_shared<refhost::RefUnitRelation>(host.recorder);
+    host::Ptr<host::IDDUnitRelation> obj = relation;
+    host.model()->ComputeUnitSpecifier(host.kernel(), host.componentModel(), entry.name, obj);
+    if (!relation->unitVariable) continue;
+    UnitRelation out{relation->unitVariable->name, {}};
+    if (relation->unitItems)
+      for (const auto& item : relation->unitItems->items)
+        if (item) out.items.push_back(item->name);
+    relations.push_back(std::move(out));
+  }
+  return relations;
 }
 
 std::vector<std::string> refreshedBy(refhost::Host& host, const std::string& trigger) {

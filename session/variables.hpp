@@ -35,6 +35,10 @@ struct VariableTransfer {
   std::string failure() const { return result.failure(); }
 };
 
+// Enumeration entries of an earlier computation stay in the host's type
+// object; a host clears them so that the entries are those of now.
+void clearEntries(refhost::RefVariable& var);
+
 // The variable's attributes as the component computes them now, quietly
 // (nothing recorded, enumeration entries of earlier computations dropped);
 // null for a name the host does not know.
@@ -71,6 +75,16 @@ struct WriteOptions {
 // command writes the variable.
 VariableTransfer writeVariable(refhost::Host& host, hart::Transport& transport, const std::string& variable,
                                const WriteOptions& options = {});
+
+// A unit relation as the component computes it now: the variable whose
+// value is the unit, and the variables shown in that unit.
+struct UnitRelation {
+  std::string unitVariable;
+  std::vector<std::string> items;
+};
+// Every unit relation that names a unit variable, computed quietly, in the
+// relation list's order.
+std::vector<UnitRelation> unitRelations(refhost::Host& host);
 
 // The variables the refresh relations read again after `trigger` changed,
 // each once, in the relations' order.

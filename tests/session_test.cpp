@@ -247,7 +247,7 @@ TEST(Session, WithoutADeviceEveryExchangeFindsNone) {
 // ---- data sets ----
 
 session::TransferSettings settings() {
-  std::unique_ptr<host::IKernelInformation> kernel(QVR_CreateKernelInformation());
+  const auto kernel = qvr::testing::newKernelInformation();
   const auto identity = session::identityFromServerName(kernel->ServerName());
   EXPECT_TRUE(identity);
   session::TransferSettings s;

@@ -1,7 +1,7 @@
 // The menu tree a person reads, on a small hand-made description: labels in
 // the chosen language, marks, unresolved entries and a menu that opens
 // itself again further down.
-#include "qvrdd/tree.hpp"
+#include "session/tree.hpp"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +139,7 @@ TEST(MenuTree, ShowsLabelsMarksAndStopsAtAMenuAlreadyOpen) {
   SmallDescription model(h.factory());
   h.initAll(model);
 
-  EXPECT_EQ(qvr::tool::menuTreeText(qvr::tool::menuTree(h, model, "root", "de")),
+  EXPECT_EQ(qvr::tool::menuTreeText(qvr::tool::menuTree(h, "root", "de")),
             "Oben  root  [menu]\n"
             "  Füllstand  a  [read-only]\n"
             "  Below  sub  [menu]\n"
@@ -148,7 +148,7 @@ TEST(MenuTree, ShowsLabelsMarksAndStopsAtAMenuAlreadyOpen) {
             "  m  m  [method]\n"
             "  (unresolved)  [unresolved]\n");
 
-  const auto tree = qvr::tool::menuTree(h, model, "sub", "en");
+  const auto tree = qvr::tool::menuTree(h, "sub", "en");
   ASSERT_EQ(tree["children"].size(), 2u);
   // Opened from "sub", "root" expands once and shows "sub" again unexpanded.
   const auto& root = tree["children"][0];

@@ -13,6 +13,7 @@
 #include "host/component.hpp"
 #include "session/values.hpp"
 #include "simulator/simulator.hpp"
+#include "support/fixture.hpp"
 #include "ui/app.hpp"
 
 namespace {
@@ -25,10 +26,8 @@ using qvr::ui::Response;
 
 AppOptions componentOptions() {
   AppOptions o;
-  o.makeModel = [](qvr::host::IHostObjectFactory& factory) {
-    return std::unique_ptr<qvr::host::IDDDataModel>(QVR_CreateDDDataModel(&factory));
-  };
-  o.kernelInformation.reset(QVR_CreateKernelInformation());
+  o.makeModel = qvr::testing::newDataModel;
+  o.kernelInformation = qvr::testing::newKernelInformation();
   return o;
 }
 

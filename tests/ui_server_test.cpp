@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/component.hpp"
+#include "support/fixture.hpp"
 #include "ui/app.hpp"
 #include "ui/server.hpp"
 
@@ -28,10 +29,8 @@ class UiServer : public ::testing::Test {
     std::ofstream(base / "secret.txt") << "outside the web root";
 
     qvr::ui::AppOptions options;
-    options.makeModel = [](qvr::host::IHostObjectFactory& factory) {
-      return std::unique_ptr<qvr::host::IDDDataModel>(QVR_CreateDDDataModel(&factory));
-    };
-    options.kernelInformation.reset(QVR_CreateKernelInformation());
+    options.makeModel = qvr::testing::newDataModel;
+    options.kernelInformation = qvr::testing::newKernelInformation();
     app = std::make_unique<qvr::ui::App>(std::move(options));
     qvr::ui::ServerOptions serverOptions;
     serverOptions.port = 0;

@@ -4,14 +4,15 @@
 #include <sstream>
 #include <thread>
 
-#include "qvrdd/device.hpp"
-#include "qvrdd/items.hpp"
-#include "qvrdd/tree.hpp"
 #include "refhost/json.hpp"
 #include "refhost/langtext.hpp"
 #include "session/exchange.hpp"
+#include "session/exchange_json.hpp"
+#include "session/items.hpp"
+#include "session/menus.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
+#include "session/tree.hpp"
 #include "session/values.hpp"
 #include "session/variables.hpp"
 #include "simulator/simulator.hpp"
@@ -161,13 +162,12 @@ void App::refreshSessionFacts() {
 
 session::TransferSettings App::transferSettings() {
   if (!options_.kernelInformation) throw ApiError(kHostFailure, "the component's identity is not known");
-  auto& k = *options_.kernelInformation;
-  const auto identity = session::identityFromServerName(k.ServerName());
-  if (!identity)
-    throw ApiError(kHostFailure, "the component's server name does not tell its device: " + k.ServerName());
   session::TransferSettings settings;
-  settings.uploadMenu = k.StdMenuEntry(1);
-  settings.description = *identity;
+  try {
+    settings = session::transferSettingsOf(*options_.kernelInformation);
+  } catch (const std::runtime_error& e) {
+    throw ApiError(kHostFailure, e.what());
+  }
   // A long transfer (minutes over a 1200-baud line) says where it is; the
   // page reads it from the session, which is served while the host is busy.
   settings.progress = [this](const std::string& text) {
@@ -282,65 +282,51 @@ json App::tree(const Params& params) {
   const std::string root = param(params, "root", &root_);
   const std::string lang = language(params);
   if (!host_.menu(root)) throw ApiError(kNotFound, "no menu named '" + root + "'");
-  return tool::menuTree(host_, *model_, root, lang);
-}
-
-host::Ptr<refhost::RefMenu> App::computedMenu(const std::string& name) {
-  auto menu = host_.menu(name);
-  if (!menu) return nullptr;
-  host::Ptr<host::IDDMenu> handle = menu;
-  refhost::Recorder::Pause pause(host_.recorder);
-  model_->ComputeMenuAttrs(host_.kernel(), host_.componentModel(), name, handle);
-  return menu;
+  return tool::menuTree(host_, root, lang);
 }
 
 json App::menu(const Params& params) {
   const std::string name = param(params, "name");
   const std::string lang = language(params);
-  auto obj = computedMenu(name);
+  auto obj = session::computedMenu(host_, name);
   if (!obj) throw ApiError(kNotFound, "no menu named '" + name + "'");
-  json out = {{"name", name}, {"label", obj->label ? refhost::chooseSegment(*obj->label, lang) : name}};
-  // The entries are copied first: computing what they show recomputes objects.
-  std::vector<host::Ptr<refhost::RefMenuItem>> items;
-  if (obj->items) items = obj->items->items;
+  json out = {{"name", name}, {"label", session::textIn(obj->label, lang, name)}};
   json entries = json::array();
-  for (const auto& e : items) {
-    const bool qualifiedReadOnly = e->qualifiers.count(1) && e->qualifiers.at(1);
-    if (!e->itemRef) {
+  for (const auto& e : session::entriesOf(*obj)) {
+    if (!e.resolved()) {
       entries.push_back({{"name", nullptr}, {"kind", "other"}, {"label", "(unresolved)"}, {"readOnly", true}});
       continue;
     }
-    const auto& target = *e->itemRef;
-    json entry = {{"name", target.name}, {"label", target.name}, {"readOnly", qualifiedReadOnly}};
-    switch (target.kind) {
+    json entry = {{"name", e.item}, {"label", e.item}, {"readOnly", e.readOnly}};
+    switch (e.kind) {
       case host::ItemKind::Variable: {
         entry["kind"] = "variable";
-        if (!host_.variable(target.name)) break;
-        readDependenciesOf(target.name);
-        readOnce(target.name);
-        const json value = valueObject(target.name, lang);
-        auto var = host_.variable(target.name);
-        if (var->label) entry["label"] = refhost::chooseSegment(*var->label, lang);
-        entry["valid"] = validNow(target.name);
-        entry["readOnly"] = qualifiedReadOnly || !session::writableNow(*var);
+        if (!host_.variable(e.item)) break;
+        readDependenciesOf(e.item);
+        readOnce(e.item);
+        const json value = valueObject(e.item, lang);
+        auto var = host_.variable(e.item);
+        entry["label"] = session::textIn(var->label, lang, e.item);
+        entry["valid"] = validNow(e.item);
+        entry["readOnly"] = e.readOnly || !session::writableNow(*var);
         entry["value"] = value;
         break;
       }
       case host::ItemKind::Menu: {
         entry["kind"] = "menu";
-        auto sub = computedMenu(target.name);
+        auto sub = session::computedMenu(host_, e.item);
         if (!sub) break;
-        if (sub->label) entry["label"] = refhost::chooseSegment(*sub->label, lang);
+        entry["label"] = session::textIn(sub->label, lang, e.item);
         break;
       }
       case host::ItemKind::Method: {
         entry["kind"] = "method";
-        auto method = host_.method(target.name);
+        auto method = host_.method(e.item);
         if (!method) break;
         host::Ptr<host::IDDMethod> methodHandle = method;
         refhost::Recorder::Pause pause(host_.recorder);
-        model_->ComputeMethodAttrs(host_.kernel(), host_.componentModel(), target.name, methodHandle);
-        if (method->label) entry["label"] = refhost::chooseSegment(*method->label, lang);
+        model_->ComputeMethodAttrs(host_.kernel(), host_.componentModel(), e.item, methodHandle);
+        entry["label"] = session::textIn(method->label, lang, e.item);
         break;
       }
       default:

@@ -117,9 +117,6 @@ class App {
   json shownValue(const std::string& name, const refhost::RefVariable& var, const host::Value& value,
                   const std::string& lang);
   host::Ptr<refhost::RefVariable> computedVariable(const std::string& name);
-  // The menu as the component describes it now, computed quietly; null when
-  // the description has no such menu.
-  host::Ptr<refhost::RefMenu> computedMenu(const std::string& name);
   bool validNow(const std::string& name);
   std::string unitText(const refhost::RefVariable& var, const std::string& lang);
   json runActions(const std::vector<std::string>& methods);

@@ -7,9 +7,6 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
-
-#include "refhost/host.hpp"
 
 namespace qvr::ui {
 
@@ -41,9 +38,5 @@ std::string param(const std::map<std::string, std::string>& params, const std::s
 std::string language(const std::map<std::string, std::string>& params);
 // A JSON object's text member; 400 when it is missing or not a text.
 std::string textMember(const nlohmann::json& body, const std::string& key);
-
-// The variables of the 32 table lines (level, volume), found as the host's
-// table editor finds them.
-std::vector<std::pair<std::string, std::string>> tableLineVariables(refhost::Host& host);
 
 }  // namespace qvr::ui

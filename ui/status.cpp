@@ -3,8 +3,8 @@
 // configuration changed flag).
 #include <cmath>
 
-#include "qvrdd/device.hpp"
-#include "refhost/langtext.hpp"
+#include "session/exchange_json.hpp"
+#include "session/menus.hpp"
 #include "session/values.hpp"
 #include "simulator/simulator.hpp"
 #include "ui/app.hpp"
@@ -40,14 +40,10 @@ json App::trend(const Params& params) {
   const std::string lang = language(params);
   transport();  // 409 offline
   moveLevel();
-  auto menu = computedMenu(kTrendMenu);
-  if (!menu) throw ApiError(kHostFailure, std::string("the description has no ") + kTrendMenu);
-  std::vector<std::string> names;
-  if (menu->items)
-    for (const auto& e : menu->items->items)
-      if (e->itemRef && e->itemRef->kind == host::ItemKind::Variable) names.push_back(e->itemRef->name);
+  if (!host_.menu(kTrendMenu)) throw ApiError(kHostFailure, std::string("the description has no ") + kTrendMenu);
   json values = json::array();
-  for (const auto& name : names) {
+  for (const auto& shown : session::menuVariables(host_, kTrendMenu)) {
+    const std::string& name = shown.item;
     json entry = {{"name", name}};
     try {
       readDependenciesOf(name);  // the display format follows device values
@@ -58,7 +54,7 @@ json App::trend(const Params& params) {
     }
     auto var = computedVariable(name);
     const json value = valueObject(name, lang);
-    entry["label"] = var->label ? refhost::chooseSegment(*var->label, lang) : name;
+    entry["label"] = session::textIn(var->label, lang, name);
     entry["raw"] = value["raw"];
     entry["display"] = value["display"];
     entry["unit"] = value["unit"];
@@ -76,14 +72,8 @@ json App::diagnosis(const Params& params) {
     throw ApiError(failureStatus(status), "reading the status: " + status["failed"].get<std::string>());
   // The texts of the bits are those of the component's status variables.
   auto bitsOf = [&](const std::string& variable) {
-    auto var = computedVariable(variable);
-    const auto set = static_cast<std::int64_t>(session::numberOf(host_.value(variable)).value_or(0));
-    std::vector<std::tuple<std::int32_t, std::string, bool>> bits;
-    if (var->type)
-      for (const auto& [bit, entry] : var->type->bitEnumEntries)
-        bits.emplace_back(bit, entry && entry->description ? refhost::chooseSegment(*entry->description, lang) : "",
-                          (set & bit) != 0);
-    return bits;
+    const auto value = static_cast<std::int64_t>(session::numberOf(host_.value(variable)).value_or(0));
+    return session::bitStates(*computedVariable(variable), value, lang);
   };
   json device = json::array();
   for (const auto& [bit, text, set] : bitsOf(kDeviceStatus))

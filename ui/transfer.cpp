@@ -1,12 +1,11 @@
 // Upload and download of a data set through the session, and a stored data
 // set opened offline.
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "session/link.hpp"
 #include "session/report.hpp"
+#include "session/table.hpp"
 #include "session/values.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
@@ -15,24 +14,12 @@ namespace qvr::ui {
 
 using nlohmann::json;
 
-namespace {
-
-constexpr const char* kAbortProcess = "__QVR__abort_process";
-
-}  // namespace
-
 void App::loadDataSet(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file);
-  std::stringstream text;
-  text << in.rdbuf();
-  const json parsed = json::parse(text.str(), nullptr, false);
-  if (parsed.is_discarded()) throw session::DataSetRefused("data set refused: " + file + " is not JSON");
-  const session::DataSet set = session::checkDataSet(host_, parsed, transferSettings());
+  const session::DataSet set = session::checkDataSet(host_, session::readDataSetFile(file), transferSettings());
   storedDevice_ = set.device;
   storedDeviceId_ = set.deviceId;
   for (const auto& [name, value] : set.values) host_.setValue(name, value);
-  const auto lines = tableLineVariables(host_);
+  const auto lines = session::tableLineVariables(host_);
   for (std::size_t k = 0; k < lines.size() && k < set.table.size(); ++k) {
     host_.setValue(lines[k].first, set.table[k].level);
     host_.setValue(lines[k].second, set.table[k].volume);
@@ -113,7 +100,7 @@ json App::download(const json& body) {
                    json::object({{"needsCode", true}}));
   // A device lost midway is reached again so that it is locked again.
   settings.reconnect = [this] { return device_->reconnect(host_).ok(); };
-  std::int64_t verdict = static_cast<std::int64_t>(session::numberOf(host_.value(kAbortProcess)).value_or(0));
+  std::int64_t verdict = static_cast<std::int64_t>(session::numberOf(host_.value(session::kAbortProcess)).value_or(0));
   json report;
   try {
     report = session::download(host_, *model_, device, set, settings);
@@ -125,11 +112,12 @@ json App::download(const json& body) {
   // The hooks' verdicts, one after each hook, in words.
   json verdicts = json::array();
   for (const auto& hook : report["hooks"]) {
-    if (hook.contains("changed") && hook["changed"].contains(kAbortProcess)) {
-      const json& after = hook["changed"][kAbortProcess]["after"];
+    if (hook.contains("changed") && hook["changed"].contains(session::kAbortProcess)) {
+      const json& after = hook["changed"][session::kAbortProcess]["after"];
       if (after.is_number()) verdict = after.get<std::int64_t>();
     }
-    verdicts.push_back({{"hook", hook.value("method", "")}, {"verdict", enumText(kAbortProcess, verdict, lang)}});
+    verdicts.push_back(
+        {{"hook", hook.value("method", "")}, {"verdict", enumText(session::kAbortProcess, verdict, lang)}});
   }
   json out = {{"report", report}, {"verdicts", verdicts}};
 

@@ -4,13 +4,16 @@
 // refresh relations.
 #include "session/variables.hpp"
 
+#include <algorithm>
 #include <set>
 
-#include "qvrdd/device.hpp"
-#include "qvrdd/items.hpp"
+#include "host/type_codes.hpp"
 #include "refhost/json.hpp"
 #include "refhost/langtext.hpp"
 #include "refhost/method_context.hpp"
+#include "session/exchange_json.hpp"
+#include "session/items.hpp"
+#include "session/menus.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
 #include "session/values.hpp"
@@ -30,24 +33,11 @@ std::vector<std::string> actionsOf(const refhost::RefVariable& var, const char* 
   return it == var.actions.end() ? std::vector<std::string>{} : it->second;
 }
 
-// Enumeration entries of an earlier computation stay in the host's type
-// object; this host clears them so that the entries are those of now.
-void clearEntries(refhost::RefVariable& var) {
-  if (!var.type) return;
-  var.type->enumEntries.clear();
-  var.type->bitEnumEntries.clear();
-}
-
 }  // namespace
 
 host::Ptr<refhost::RefVariable> App::computedVariable(const std::string& name) {
-  auto var = host_.variable(name);
+  auto var = session::computedVariable(host_, name);
   if (!var) throw ApiError(kNotFound, "no variable named '" + name + "'");
-  clearEntries(*var);
-  var->computed = true;
-  refhost::Recorder::Pause pause(host_.recorder);
-  host::Ptr<host::IDDVariable> obj = var;
-  model_->ComputeVarAttrs(host_.kernel(), host_.componentModel(), name, obj);
   return var;
 }
 
@@ -60,38 +50,19 @@ bool App::validNow(const std::string& name) {
 }
 
 std::string App::enumText(const std::string& variable, std::int64_t value, const std::string& lang) {
-  auto var = computedVariable(variable);
-  if (var->type)
-    for (const auto& [v, entry] : var->type->enumEntries)
-      if (v == value && entry && entry->description) return refhost::chooseSegment(*entry->description, lang);
-  return std::to_string(value);
+  return session::enumEntryText(*computedVariable(variable), value, lang).value_or(std::to_string(value));
 }
 
 // The constant unit, else the unit of the unit relation that names the
 // variable: the text of its unit variable's value.
 std::string App::unitText(const refhost::RefVariable& var, const std::string& lang) {
-  if (var.constantUnit) return refhost::chooseSegment(*var.constantUnit, lang);
+  if (var.constantUnit) return session::textIn(var.constantUnit, lang);
   const std::string name = var.name();
-  for (const auto& entry : host_.relationList->entries) {
-    if (entry.kind != host::ItemKind::UnitRelation) continue;
-    auto relation = host_.unitRelation(entry.name);
-    if (!relation) continue;
-    {
-      refhost::Recorder::Pause pause(host_.recorder);
-      host::Ptr<host::IDDUnitRelation> obj = relation;
-      model_->ComputeUnitSpecifier(host_.kernel(), host_.componentModel(), entry.name, obj);
-    }
-    if (!relation->unitVariable || !relation->unitItems) continue;
-    for (const auto& item : relation->unitItems->items)
-      if (item && item->name == name) {
-        const auto unit =
-            static_cast<std::int64_t>(session::numberOf(host_.value(relation->unitVariable->name)).value_or(0));
-        auto unitVar = computedVariable(relation->unitVariable->name);
-        if (unitVar->type)
-          for (const auto& [v, e] : unitVar->type->enumEntries)
-            if (v == unit && e && e->description) return refhost::chooseSegment(*e->description, lang);
-        return "";  // a unit code the enumeration does not name
-      }
+  for (const auto& relation : session::unitRelations(host_)) {
+    if (std::find(relation.items.begin(), relation.items.end(), name) == relation.items.end()) continue;
+    const auto unit = static_cast<std::int64_t>(session::numberOf(host_.value(relation.unitVariable)).value_or(0));
+    // A unit code the enumeration does not name shows no unit.
+    return session::enumEntryText(*computedVariable(relation.unitVariable), unit, lang).value_or("");
   }
   return "";
 }
@@ -125,15 +96,15 @@ json App::variableView(const std::string& name, const std::string& lang) {
   readDependenciesOf(name);
   const bool valid = validNow(name);
   auto var = host_.variable(name);
-  clearEntries(*var);
+  session::clearEntries(*var);
   json component = tool::variableItem(host_, *model_, name, false, true);
   json calls = component["trace"];
   component.erase("trace");
   refhost::addLanguage(component, lang);
 
   json out = {{"name", name},
-              {"label", var->label ? refhost::chooseSegment(*var->label, lang) : name},
-              {"help", var->help ? refhost::chooseSegment(*var->help, lang) : ""},
+              {"label", session::textIn(var->label, lang, name)},
+              {"help", session::textIn(var->help, lang)},
               {"valid", valid}};
   const auto& type = var->type;
   out["kind"] = type && type->typeCode ? session::kindName(*type->typeCode) : "unknown";
@@ -145,22 +116,18 @@ json App::variableView(const std::string& name, const std::string& lang) {
   if (type) {
     if (auto min = type->minValue.find(0); min != type->minValue.end()) edit["min"] = min->second;
     if (auto max = type->maxValue.find(0); max != type->maxValue.end()) edit["max"] = max->second;
-    if (type->typeCode && *type->typeCode == 8 && type->size) edit["length"] = *type->size;
+    if (type->typeCode && host::is(*type->typeCode, host::TypeCode::Ascii) && type->size) edit["length"] = *type->size;
     if (!type->enumEntries.empty()) {
       json entries = json::array();
       for (const auto& [v, entry] : type->enumEntries)
-        entries.push_back(
-            {{"value", v},
-             {"text", entry && entry->description ? refhost::chooseSegment(*entry->description, lang) : ""}});
+        entries.push_back({{"value", v}, {"text", entry ? session::textIn(entry->description, lang) : ""}});
       out["enumeration"] = entries;
     }
     if (!type->bitEnumEntries.empty()) {
       const auto bits = static_cast<std::int64_t>(session::numberOf(value).value_or(0));
       json list = json::array();
-      for (const auto& [bit, entry] : type->bitEnumEntries)
-        list.push_back({{"mask", bit},
-                        {"text", entry && entry->description ? refhost::chooseSegment(*entry->description, lang) : ""},
-                        {"set", (bits & bit) != 0}});
+      for (const auto& [bit, text, set] : session::bitStates(*var, bits, lang))
+        list.push_back({{"mask", bit}, {"text", text}, {"set", set}});
       out["bits"] = list;
     }
   }
@@ -216,12 +183,10 @@ json App::write(const json& body) {
   // An entry the menu shows read-only is not edited from that menu.
   if (body.contains("menu") && body["menu"].is_string()) {
     const std::string menuName = body["menu"].get<std::string>();
-    auto menu = computedMenu(menuName);
+    auto menu = session::computedMenu(host_, menuName);
     if (!menu) throw ApiError(kNotFound, "no menu named '" + menuName + "'");
-    if (menu->items)
-      for (const auto& e : menu->items->items)
-        if (e->itemRef && e->itemRef->name == name && e->qualifiers.count(1) && e->qualifiers.at(1))
-          throw ApiError(kBadRequest, name + " is read-only in " + menuName);
+    for (const auto& e : session::entriesOf(*menu))
+      if (e.item == name && e.readOnly) throw ApiError(kBadRequest, name + " is read-only in " + menuName);
   }
   const session::Checked checked = session::checkValue(*var, body["value"]);
   if (!checked.value)

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "qvrdd/values.hpp"
+#include "session/assignments.hpp"
 
 namespace qvr::comtest {
 

@@ -12,10 +12,36 @@
 #include "host/component.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
+#ifdef QVR_TEST_LOADS_COMPONENT
+#include "session/component_library.hpp"
+#endif
 
 namespace qvr::testing {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The component's classes. A host-side test loads the component library
+// as a host does, once per process; a test of the component's internals
+// has its code linked in.
+#ifdef QVR_TEST_LOADS_COMPONENT
+inline const tool::ComponentLibrary& componentLibrary() {
+  static const tool::ComponentLibrary library(QVR_LIBRARY_PATH);
+  return library;
+}
+inline std::unique_ptr<host::IDDDataModel> newDataModel(host::IHostObjectFactory& factory) {
+  return componentLibrary().createDataModel(factory);
+}
+inline std::unique_ptr<host::IKernelInformation> newKernelInformation() {
+  return componentLibrary().createKernelInformation();
+}
+#else
+inline std::unique_ptr<host::IDDDataModel> newDataModel(host::IHostObjectFactory& factory) {
+  return std::unique_ptr<host::IDDDataModel>(QVR_CreateDDDataModel(&factory));
+}
+inline std::unique_ptr<host::IKernelInformation> newKernelInformation() {
+  return std::unique_ptr<host::IKernelInformation>(QVR_CreateKernelInformation());
+}
+#endif
 
 // A current value as a failure message shows it.
 inline std::string shown(const host::Value& v) {
@@ -27,7 +53,7 @@ inline std::string shown(const host::Value& v) {
 
 class Component {
  public:
-  Component() : model_(QVR_CreateDDDataModel(&host.factory())) { host.initAll(*model_); }
+  Component() : model_(newDataModel(host.factory())) { host.initAll(*model_); }
 
   refhost::Host host;
 

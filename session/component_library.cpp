@@ -1,4 +1,4 @@
-#include "qvrdd/component_library.hpp"
+#include "session/component_library.hpp"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "qvrdd/items.hpp"
+#include "session/items.hpp"
 
 #include <stdexcept>
 #include <vector>

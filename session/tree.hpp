@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host/component.hpp"
 #include "refhost/host.hpp"
 
 namespace qvr::tool {
@@ -13,8 +12,8 @@ namespace qvr::tool {
 // The tree under `root` as JSON: {"name", "kind", "label", "readOnly",
 // "children"?: [...], "unresolved"?: true, "loop"?: true}. A menu that is
 // already open on the path to an entry is shown but not expanded again.
-nlohmann::json menuTree(refhost::Host& host, host::IDDDataModel& model, const std::string& root,
-                        const std::string& lang);
+// Each menu is computed through the host's model as it is opened.
+nlohmann::json menuTree(refhost::Host& host, const std::string& root, const std::string& lang);
 
 // The same tree as indented text, one entry per line:
 //   <label>  <item name>  [read-only] [menu] [method] ...

@@ -1,15 +1,15 @@
-#include "qvrdd/device.hpp"
+#include "session/exchange_json.hpp"
 
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
 #include "codec/client.hpp"
+#include "refhost/langtext.hpp"
 #include "session/exchange.hpp"
+#include "session/identity.hpp"
 #include "session/report.hpp"
 #include "session/values.hpp"
 #include "session/variables.hpp"
-#include "refhost/langtext.hpp"
 
 namespace qvr::tool {
 
@@ -17,22 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-std::string hex(const hart::Bytes& bytes) {
-  std::string out;
-  char two[3];
-  for (auto b : bytes) {
-    std::snprintf(two, sizeof two, "%02X", b);
-    out += two;
-  }
-  return out;
-}
-
-json valueJson(const host::Value& v) {
-  if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-  if (const auto* d = std::get_if<double>(&v)) return *d;
-  if (const auto* s = std::get_if<std::string>(&v)) return *s;
-  return nullptr;
-}
+using session::hexBytes;
+using session::valueJson;
 
 // The field device status bits, most significant first.
 json statusBits(std::uint8_t status) {
@@ -46,10 +32,10 @@ json statusBits(std::uint8_t status) {
   return out;
 }
 
-json resultJson(const std::string& name, std::int32_t number, std::int32_t transaction,
-                const codec::ExchangeResult& r, const std::string& lang = "en") {
-  json out = {{"command", name}, {"number", number}, {"transaction", transaction}, {"request", hex(r.request)}};
-  out["reply"] = r.reply ? json(hex(*r.reply)) : json(nullptr);
+json resultJson(const std::string& name, std::int32_t number, std::int32_t transaction, const codec::ExchangeResult& r,
+                const std::string& lang = "en") {
+  json out = {{"command", name}, {"number", number}, {"transaction", transaction}, {"request", hexBytes(r.request)}};
+  out["reply"] = r.reply ? json(hexBytes(*r.reply)) : json(nullptr);
   if (r.reply && !r.error.empty() && !r.ok) out["error"] = r.error;
   if (!r.reply) out["error"] = r.error.empty() ? "no answer" : r.error;
   if (r.ok || r.communicationError) {

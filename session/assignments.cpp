@@ -1,4 +1,4 @@
-#include "qvrdd/values.hpp"
+#include "session/assignments.hpp"
 
 #include <cerrno>
 #include <charconv>
