@@ -262,42 +262,37 @@ Ptr<RefItemArray> Host::addItemArray(const std::string& name,
   return array;
 }
 
-namespace {
 // The host's own preparation of an item it is asked for: the component
-// computes it (unrecorded). A failure reaches the one who asked, and the
-// item stays to be computed.
+// computes it (unrecorded), once. The look-up still answers with the item
+// as far as it was computed; a failure is kept for whoever asked.
 template <class Obj, class Compute>
-void prepare(Recorder& recorder, Obj& obj, Compute compute) {
+void Host::prepare(Obj& obj, const std::string& name, Compute compute) {
+  if (!model_ptr_ || obj.computed) return;
   obj.computed = true;
   Recorder::Pause pause(recorder);
   try {
     compute();
-  } catch (...) {
-    obj.computed = false;
-    throw;
+  } catch (const std::exception& e) {
+    preparationFailures.push_back("computing " + name + ": " + e.what());
   }
 }
-}  // namespace
 
 void Host::ensureComputed(const Ptr<RefVariable>& var) {
-  if (!model_ptr_ || var->computed) return;
-  prepare(recorder, *var, [&] {
+  prepare(*var, var->name(), [&] {
     Ptr<host::IDDVariable> obj = var;
     model_ptr_->ComputeVarAttrs(kernel_, model_, var->name(), obj);
   });
 }
 
 void Host::ensureComputed(const Ptr<RefCollection>& collection) {
-  if (!model_ptr_ || collection->computed) return;
-  prepare(recorder, *collection, [&] {
+  prepare(*collection, collection->base.name(), [&] {
     Ptr<host::IDDCollection> obj = collection;
     model_ptr_->ComputeCollectionAttrs(kernel_, model_, collection->base.name(), obj);
   });
 }
 
 void Host::ensureComputed(const Ptr<RefItemArray>& array) {
-  if (!model_ptr_ || array->computed) return;
-  prepare(recorder, *array, [&] {
+  prepare(*array, array->base.name(), [&] {
     Ptr<host::IDDItemArray> obj = array;
     model_ptr_->ComputeArrayAttrs(kernel_, model_, array->base.name(), obj);
   });

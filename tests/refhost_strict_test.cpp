@@ -185,9 +185,9 @@ TEST(StrictHost, AnEmptyReferenceIsRefusedWhereSomethingMustBeAndTakenWhereNothi
 }
 
 // What the host computes on its own before it answers (a variable, an
-// array, a collection it is asked for) fails: the one who asked gets that
-// failure, and the item is computed again when asked again.
-TEST(StrictHost, AFailureWhileTheHostPreparesAnItemReachesTheCaller) {
+// array, a collection it is asked for) fails: the look-up still answers
+// with the item, and the failure is kept where the one who asked sees it.
+TEST(StrictHost, AFailureWhileTheHostPreparesAnItemIsKeptForTheCaller) {
   struct Prepared {
     const char* name;
     host::ItemKind kind;
@@ -209,13 +209,10 @@ TEST(StrictHost, AFailureWhileTheHostPreparesAnItemReachesTheCaller) {
     // The look-up itself is recorded; the next host call, inside the
     // computation, fails.
     c.host.recorder.failAfterCalls = 1;
-    try {
-      k.ask(c, ref);
-      ADD_FAILURE() << "no failure reached the caller";
-    } catch (const host::HostError& e) {
-      EXPECT_NE(std::string(e.what()).find("injected failure"), std::string::npos) << e.what();
-    }
     EXPECT_TRUE(k.ask(c, ref));
+    ASSERT_EQ(c.host.preparationFailures.size(), 1u);
+    EXPECT_EQ(c.host.preparationFailures[0].rfind(std::string("computing ") + k.name + ": injected failure", 0), 0u)
+        << c.host.preparationFailures[0];
   }
 }
 
