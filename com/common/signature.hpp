@@ -22,63 +22,39 @@ struct ComKind;
   };
 #include "host/operations.def"
 
-template <>
-struct ComKind<host::sig::Long> {
-  using Arg = LONG;
-  using Result = LONG;
+// Arg: the type of an argument; Result: what a result is returned into.
+template <class A, class R>
+struct ComTypes {
+  using Arg = A;
+  using Result = R;
 };
+// (void: no argument, or no result, of that kind.)
 template <>
-struct ComKind<host::sig::Short> {
-  using Arg = SHORT;
-  using Result = SHORT;
-};
+struct ComKind<host::sig::Long> : ComTypes<LONG, LONG> {};
 template <>
-struct ComKind<host::sig::Real> {
-  using Arg = double;
-  using Result = double;
-};
+struct ComKind<host::sig::Short> : ComTypes<SHORT, SHORT> {};
 template <>
-struct ComKind<host::sig::Bool> {
-  using Arg = VARIANT_BOOL;
-  using Result = VARIANT_BOOL;
-};
+struct ComKind<host::sig::Real> : ComTypes<double, double> {};
 template <>
-struct ComKind<host::sig::Text> {
-  using Arg = BSTR;
-  using Result = BSTR;
-};
+struct ComKind<host::sig::Bool> : ComTypes<VARIANT_BOOL, VARIANT_BOOL> {};
 template <>
-struct ComKind<host::sig::Byte> {
-  using Result = BYTE;
-};
+struct ComKind<host::sig::Text> : ComTypes<BSTR, BSTR> {};
 template <>
-struct ComKind<host::sig::KindCode> {
-  using Result = LONG;
-};
+struct ComKind<host::sig::Byte> : ComTypes<void, BYTE> {};
 template <>
-struct ComKind<host::sig::Current> {
-  using Result = VARIANT;
-};
+struct ComKind<host::sig::KindCode> : ComTypes<void, LONG> {};
 template <>
-struct ComKind<host::sig::TextInOut> {
-  using Arg = BSTR*;
-};
+struct ComKind<host::sig::Current> : ComTypes<void, VARIANT> {};
 template <>
-struct ComKind<host::sig::KindInOut> {
-  using Arg = LONG*;
-};
+struct ComKind<host::sig::TextInOut> : ComTypes<BSTR*, void> {};
 template <>
-struct ComKind<host::sig::PromptList> {
-  using Arg = ::IDDObjectCollection**;
-};
+struct ComKind<host::sig::KindInOut> : ComTypes<LONG*, void> {};
 template <>
-struct ComKind<host::sig::RefCollection> {
-  using Result = ::IDDObjectCollection*;
-};
+struct ComKind<host::sig::PromptList> : ComTypes<::IDDObjectCollection**, void> {};
 template <>
-struct ComKind<host::sig::Unknown> {
-  using Result = IUnknown*;
-};
+struct ComKind<host::sig::RefCollection> : ComTypes<void, ::IDDObjectCollection*> {};
+template <>
+struct ComKind<host::sig::Unknown> : ComTypes<void, IUnknown*> {};
 
 template <class K>
 using ComArg = typename ComKind<K>::Arg;

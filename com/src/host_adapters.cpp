@@ -18,16 +18,11 @@ template <class K>
 struct Pass {  // a reference to an interface
   static auto pass(host::In<K> p) { return unwrap<typename ComKind<K>::Interface>(p); }
 };
-template <class K, class T>
-struct Same {
-  static T pass(T v) { return v; }
+template <class K>
+requires std::is_arithmetic_v<ComArg<K>>
+struct Pass<K> {  // a number (a boolean below)
+  static ComArg<K> pass(host::In<K> v) { return v; }
 };
-template <>
-struct Pass<sig::Long> : Same<sig::Long, LONG> {};
-template <>
-struct Pass<sig::Short> : Same<sig::Short, SHORT> {};
-template <>
-struct Pass<sig::Real> : Same<sig::Real, double> {};
 template <>
 struct Pass<sig::Bool> {
   static VARIANT_BOOL pass(bool v) { return toVariantBool(v); }
@@ -84,7 +79,8 @@ struct Take {  // a reference to an interface
   }
 };
 template <class K>
-struct TakeValue {
+requires std::is_arithmetic_v<ComResult<K>>
+struct Take<K> {  // a number or a kind code (a boolean below)
   ComResult<K> raw{};
   ComResult<K>* out() { return &raw; }
   template <class I>
@@ -93,16 +89,6 @@ struct TakeValue {
     return static_cast<host::Out<K>>(raw);
   }
 };
-template <>
-struct Take<sig::Long> : TakeValue<sig::Long> {};
-template <>
-struct Take<sig::Short> : TakeValue<sig::Short> {};
-template <>
-struct Take<sig::Real> : TakeValue<sig::Real> {};
-template <>
-struct Take<sig::Byte> : TakeValue<sig::Byte> {};
-template <>
-struct Take<sig::KindCode> : TakeValue<sig::KindCode> {};
 template <>
 struct Take<sig::Bool> {
   VARIANT_BOOL raw = VARIANT_FALSE;

@@ -109,16 +109,11 @@ template <class K>
 struct Receive {  // a reference to an interface: the portable object behind it
   static Ptr<typename K::Type> get(ComArg<K> p) { return portable<typename K::Type>(p); }
 };
-template <class K, class T>
-struct ReceiveSame {
-  static T get(T v) { return v; }
+template <class K>
+requires std::is_arithmetic_v<ComArg<K>>
+struct Receive<K> {  // a number (a boolean below)
+  static host::In<K> get(ComArg<K> v) { return v; }
 };
-template <>
-struct Receive<sig::Long> : ReceiveSame<sig::Long, LONG> {};
-template <>
-struct Receive<sig::Short> : ReceiveSame<sig::Short, SHORT> {};
-template <>
-struct Receive<sig::Real> : ReceiveSame<sig::Real, double> {};
 template <>
 struct Receive<sig::Bool> {
   static bool get(VARIANT_BOOL v) { return fromBool(v); }
@@ -155,21 +150,16 @@ struct Give {  // a reference to an interface: our COM view of it
   static void clear(ComResult<K>* out) { *out = nullptr; }
   static void put(ComResult<K>* out, const host::Out<K>& p) { *out = serve(p).detach(); }
 };
+// A value result is only written on success.
 template <class K>
 struct GiveValue {
   static void clear(ComResult<K>*) {}
+};
+template <class K>
+requires std::is_arithmetic_v<ComResult<K>>
+struct Give<K> : GiveValue<K> {  // a number or a kind code (a boolean below)
   static void put(ComResult<K>* out, host::Out<K> v) { *out = static_cast<ComResult<K>>(v); }
 };
-template <>
-struct Give<sig::Long> : GiveValue<sig::Long> {};
-template <>
-struct Give<sig::Short> : GiveValue<sig::Short> {};
-template <>
-struct Give<sig::Real> : GiveValue<sig::Real> {};
-template <>
-struct Give<sig::Byte> : GiveValue<sig::Byte> {};
-template <>
-struct Give<sig::KindCode> : GiveValue<sig::KindCode> {};
 template <>
 struct Give<sig::Bool> : GiveValue<sig::Bool> {
   static void put(VARIANT_BOOL* out, bool v) { *out = toVariantBool(v); }
