@@ -158,14 +158,18 @@ std::string refusal(const Case& k, bool foreign) {
 }
 
 TEST(StrictHost, AForeignObjectIsRefusedByEveryOperationNamingIt) {
-  const auto cases = operationsTakingObjects();
-  ASSERT_GE(cases.size(), 40u);
-  for (const auto& k : cases) {
+  std::set<std::string> seen;
+  for (const auto& k : operationsTakingObjects()) {
+    seen.insert(k.op);
     SCOPED_TRACE(k.op);
     const std::string message = refusal(k, true);
     EXPECT_EQ(message.rfind(k.op + ": not ", 0), 0u) << message;
     EXPECT_NE(message.find(" of this host"), std::string::npos) << message;
   }
+  for (const auto& op : {"IDDItemList::Add", "IDDVariableType::EnumEntry", "IDDUnitRelation::UnitVariable",
+                         "IKernel::GetCollectionMember", "IDDMethodContext::SendWithStatus",
+                         "IDDMethodContext::SetPromptList", "IComponentModel::GetMethodContext"})
+    EXPECT_TRUE(seen.count(op)) << op;
 }
 
 TEST(StrictHost, AnEmptyReferenceIsRefusedWhereSomethingMustBeAndTakenWhereNothingMayBe) {
