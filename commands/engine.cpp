@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "commands/commands.hpp"
-#include "commands/host_checks.hpp"
 #include "commands/references.hpp"
 #include "commands/response_codes.hpp"
 #include "commands/rows.hpp"
+#include "host/required.hpp"
 
 namespace qvr::commands {
 
 namespace {
 
 using host::Ptr;
+using host::required;
 
 // Data item kinds.
 constexpr std::int32_t kConstantItem = 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "commands/host_checks.hpp"
+#include "host/required.hpp"
 
 namespace qvr::commands {
 
@@ -11,6 +11,7 @@ namespace {
 
 using host::ItemKind;
 using host::Ptr;
+using host::required;
 
 std::string rightAligned(std::int32_t number, std::size_t width) {
   std::string text = std::to_string(number);

@@ -6,6 +6,7 @@
 #include "frame/declarations.hpp"
 #include "frame/kernel_information.hpp"
 #include "frame/name_index.hpp"
+#include "host/required.hpp"
 #include "menus/menus.hpp"
 #include "methods/methods.hpp"
 #include "relations/relations.hpp"
@@ -20,11 +21,7 @@ namespace {
 using host::ItemKind;
 using host::Ptr;
 
-template <class T>
-Ptr<T> required(Ptr<T> p, const char* what, const std::string& name) {
-  if (!p) throw host::HostError(std::string(what) + " gave no object for '" + name + "'");
-  return p;
-}
+using host::required;
 
 // Declares one item: a new host object and item reference, the reference
 // registered in a list where the kind asks for it, the object bound to the

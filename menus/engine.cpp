@@ -7,6 +7,7 @@
 // does not resolve is reported against the line of the form in force.
 #include <cstdio>
 
+#include "host/required.hpp"
 #include "menus/catalogue.hpp"
 #include "menus/menus.hpp"
 
@@ -19,11 +20,7 @@ using host::Ptr;
 // The source an unresolved menu reference is reported against.
 constexpr const char* kDescriptionSource = "9a/0f/0401/QlrMenu2xx010400";
 
-template <class T>
-Ptr<T> required(Ptr<T> p, const char* what, std::string_view name) {
-  if (!p) throw host::HostError(std::string(what) + " gave no object for '" + std::string(name) + "'");
-  return p;
-}
+using host::required;
 
 // Source name, line right-aligned in four, column in three.
 std::string nothingMessage(std::int32_t line, std::int32_t column) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "host/required.hpp"
 #include "methods/bodies.hpp"
 #include "methods/methods.hpp"
 
@@ -112,8 +113,7 @@ const MethodRow& rowAt(std::size_t position) {
 }
 
 void writeClass(const MethodClass& methodClass, host::IDDMethod& method, std::string_view name) {
-  auto flags = method.ClassFlags();
-  if (!flags) throw host::HostError("ClassFlags gave no object for '" + std::string(name) + "'");
+  auto flags = host::required(method.ClassFlags(), "ClassFlags", name);
   for (std::int32_t i = 0; i < kClassFlags; ++i) flags->Flag(i, false);
   flags->Flag(methodClass.flag, true);
 }

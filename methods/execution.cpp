@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "host/required.hpp"
+
 namespace qvr::methods {
 
 namespace {
@@ -27,8 +29,7 @@ Execution::Execution(host::IDDDataModel& model, const host::KernelPtr& kernel,
 host::IDDMethodContext& Execution::context() {
   if (!context_) {
     if (!componentModel_) throw host::HostError("no ComponentModel to run '" + name_ + "'");
-    context_ = componentModel_->GetMethodContext(obj_, name_);
-    if (!context_) throw host::HostError("GetMethodContext gave no object for '" + name_ + "'");
+    context_ = host::required(componentModel_->GetMethodContext(obj_, name_), "GetMethodContext", name_);
   }
   return *context_;
 }
@@ -66,8 +67,7 @@ bool Execution::displayResponseStatus(std::int32_t command, std::int32_t code) {
   return abortCheck();
 }
 bool Execution::acknowledge(const std::string& prompt) {
-  auto list = factory_.NewObjectCollection();
-  if (!list) throw host::HostError("NewObjectCollection gave no object for '" + name_ + "'");
+  auto list = host::required(factory_.NewObjectCollection(), "NewObjectCollection", name_);
   context().SetPromptList(list);
   context().Acknowledge(prompt, 0);
   return abortCheck();

@@ -6,6 +6,7 @@
 // the host's own parameter transfer leaves out.
 #include <algorithm>
 
+#include "host/required.hpp"
 #include "methods/bodies.hpp"
 #include "methods/table_protocol.hpp"
 #include "support/settings.hpp"
@@ -97,8 +98,7 @@ void Restart_Device(Execution& x) {
 
 void __QVR__ResetCCFMethod(Execution& x) {
   // 1: the buffer for the status bytes is made before the context.
-  auto buffer = x.factory().NewByteBuffer();
-  if (!buffer) throw host::HostError("NewByteBuffer gave no object for '__QVR__ResetCCFMethod'");
+  auto buffer = host::required(x.factory().NewByteBuffer(), "NewByteBuffer", "__QVR__ResetCCFMethod");
   buffer->Size(3);
   x.noDeviceHandling(0);  // 2
   x.responseCodeHandling(0);

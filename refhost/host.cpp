@@ -1,5 +1,7 @@
 #include "refhost/host.hpp"
 
+#include <type_traits>
+
 namespace qvr::refhost {
 
 namespace {
@@ -13,6 +15,7 @@ class ItemList final : public host::IDDItemList {
   }
   Ptr<host::IDDItem> Item(const Ptr<host::IDDItemRef>& ref) override {
     h_.recorder.add("IDDItemList", "Item", {refName(ref)});
+    checked<RefItemRef>(ref, "IDDItemList::Item", "an item reference", Empty::Refused);
     const std::string name = refName(ref);
     for (const auto& item : h_.items())
       if (itemName(item) == name && refKind(itemRefOf(item)) == refKind(ref)) return item;
@@ -55,8 +58,9 @@ class ComponentModel final : public host::IComponentModel {
   Ptr<host::IDDErrorLog> log_;
 };
 
-Ptr<host::IDDMethodContext> ComponentModel::GetMethodContext(const Ptr<host::IDDItem>&, const std::string& name) {
+Ptr<host::IDDMethodContext> ComponentModel::GetMethodContext(const Ptr<host::IDDItem>& obj, const std::string& name) {
   h_.recorder.add("IComponentModel", "GetMethodContext", {name});
+  checked<RefItem>(obj, "IComponentModel::GetMethodContext", "an item");
   return newMethodContext(h_, name);
 }
 
@@ -64,39 +68,35 @@ class Kernel final : public host::IKernel {
  public:
   explicit Kernel(Host& h) : h_(h) {}
   Ptr<host::IDDVariable> GetVariable(const Ptr<host::IDDItemRef>& ref) override {
-    const std::string name = refName(ref);
-    h_.recorder.add("IKernel", "GetVariable", {name});
+    const std::string name = looked(ref, "GetVariable");
     if (h_.missing.count(name)) return nullptr;
     auto var = h_.variable(name);
     if (var) h_.ensureComputed(var);
     return var;
   }
   Ptr<host::IDDItemArray> GetItemArray(const Ptr<host::IDDItemRef>& ref) override {
-    const std::string name = refName(ref);
-    h_.recorder.add("IKernel", "GetItemArray", {name});
+    const std::string name = looked(ref, "GetItemArray");
     if (h_.missing.count(name)) return nullptr;
     auto array = h_.itemArray(name);
     if (array) h_.ensureComputed(array);
     return array;
   }
   Ptr<host::IDDCollection> GetCollection(const Ptr<host::IDDItemRef>& ref) override {
-    const std::string name = refName(ref);
-    h_.recorder.add("IKernel", "GetCollection", {name});
+    const std::string name = looked(ref, "GetCollection");
     if (h_.missing.count(name)) return nullptr;
     auto collection = h_.collection(name);
     if (collection) h_.ensureComputed(collection);
     return collection;
   }
   Ptr<host::IDDMethod> GetMethod(const Ptr<host::IDDItemRef>& ref) override {
-    const std::string name = refName(ref);
-    h_.recorder.add("IKernel", "GetMethod", {name});
+    const std::string name = looked(ref, "GetMethod");
     return h_.missing.count(name) ? nullptr : h_.method(name);
   }
   Ptr<host::IDDItem> GetArrayElement(const Ptr<host::IDDItemArray>& array, std::int32_t index) override {
-    auto* a = dynamic_cast<RefItemArray*>(array.get());
-    h_.recorder.add("IKernel", "GetArrayElement", {a ? a->base.name() : "", index});
-    if (!a) return nullptr;
-    h_.ensureComputed(std::static_pointer_cast<RefItemArray>(a->shared_from_this()));
+    auto* named = dynamic_cast<RefItemArray*>(array.get());
+    h_.recorder.add("IKernel", "GetArrayElement", {named ? named->base.name() : "", index});
+    auto a = checked<RefItemArray>(array, "IKernel::GetArrayElement", "an item array", Empty::Refused);
+    h_.ensureComputed(a);
     if (!a->elements || h_.droppedElements.count({a->base.name(), index})) return nullptr;
     for (const auto& e : a->elements->elements)
       if (e && e->index == index) return itemFor(e->item, e->kind);
@@ -104,10 +104,10 @@ class Kernel final : public host::IKernel {
   }
   Ptr<host::IDDItem> GetCollectionMember(const Ptr<host::IDDCollection>& collection,
                                          const std::string& member) override {
-    auto* c = dynamic_cast<RefCollection*>(collection.get());
-    h_.recorder.add("IKernel", "GetCollectionMember", {c ? c->base.name() : "", member});
-    if (!c) return nullptr;
-    h_.ensureComputed(std::static_pointer_cast<RefCollection>(c->shared_from_this()));
+    auto* named = dynamic_cast<RefCollection*>(collection.get());
+    h_.recorder.add("IKernel", "GetCollectionMember", {named ? named->base.name() : "", member});
+    auto c = checked<RefCollection>(collection, "IKernel::GetCollectionMember", "a collection", Empty::Refused);
+    h_.ensureComputed(c);
     if (!c->members || h_.droppedMembers.count({c->base.name(), member})) return nullptr;
     for (const auto& m : c->members->members)
       if (m && m->name == member) return itemFor(m->item, m->kind);
@@ -115,6 +115,13 @@ class Kernel final : public host::IKernel {
   }
 
  private:
+  // Records a look-up by reference and gives the name it looks up.
+  std::string looked(const Ptr<host::IDDItemRef>& ref, const char* op) {
+    const std::string name = refName(ref);
+    h_.recorder.add("IKernel", op, {name});
+    checked<RefItemRef>(ref, (std::string("IKernel::") + op).c_str(), "an item reference", Empty::Refused);
+    return name;
+  }
   Ptr<host::IDDItem> itemFor(const std::string& name, host::ItemKind kind) {
     for (const auto& item : h_.items())
       if (itemName(item) == name && refKind(itemRefOf(item)) == kind) return item;
@@ -129,87 +136,22 @@ class Kernel final : public host::IKernel {
 class Factory final : public host::IHostObjectFactory {
  public:
   explicit Factory(Host& h) : h_(h), r_(h.recorder) {}
-  Ptr<host::IDDItemRef> NewItemRef() override { return made("NewItemRef", std::make_shared<RefItemRef>(r_)); }
-  Ptr<host::IDDVariable> NewVariable() override { return made("NewVariable", std::make_shared<RefVariable>(h_, r_)); }
-  Ptr<host::IDDCommand> NewCommand() override { return made("NewCommand", std::make_shared<RefCommand>(r_)); }
-  Ptr<host::IDDMenu> NewMenu() override { return made("NewMenu", std::make_shared<RefMenu>(r_)); }
-  Ptr<host::IDDMethod> NewMethod() override { return made("NewMethod", std::make_shared<RefMethod>(r_)); }
-  Ptr<host::IDDRefreshRelation> NewRefreshRelation() override {
-    return made("NewRefreshRelation", std::make_shared<RefRefreshRelation>(r_));
-  }
-  Ptr<host::IDDUnitRelation> NewUnitRelation() override {
-    return made("NewUnitRelation", std::make_shared<RefUnitRelation>(r_));
-  }
-  Ptr<host::IDDItemArray> NewItemArray() override { return made("NewItemArray", std::make_shared<RefItemArray>(r_)); }
-  Ptr<host::IDDCollection> NewCollection() override {
-    return made("NewCollection", std::make_shared<RefCollection>(r_));
-  }
-  Ptr<host::IDDVariableType> NewVariableType() override {
-    return made("NewVariableType", std::make_shared<RefVariableType>(r_, "IDDVariableType"));
-  }
-  Ptr<host::IDDEnumEntry> NewEnumEntry() override { return made("NewEnumEntry", std::make_shared<RefEnumEntry>(r_)); }
-  Ptr<host::IDDBitEnumEntry> NewBitEnumEntry() override {
-    return made("NewBitEnumEntry", std::make_shared<RefBitEnumEntry>(r_));
-  }
-  Ptr<host::IDDStatusClass> NewStatusClass() override {
-    return made("NewStatusClass", std::make_shared<RefStatusClass>(r_));
-  }
-  Ptr<host::IDDOutputClass> NewOutputClass() override {
-    return made("NewOutputClass", std::make_shared<RefOutputClass>(r_));
-  }
-  Ptr<host::IDDOutputStatus> NewOutputStatus() override {
-    return made("NewOutputStatus", std::make_shared<RefOutputStatus>(r_));
-  }
-  Ptr<host::IDDReferenceList> NewReferenceList() override {
-    return made("NewReferenceList", std::make_shared<RefReferenceList>(r_, "IDDReferenceList"));
-  }
-  Ptr<host::IDDIndexValueList> NewIndexValueList() override {
-    return made("NewIndexValueList", std::make_shared<RefIndexValueList>(r_));
-  }
-  Ptr<host::IDDArrayElementList> NewArrayElementList() override {
-    return made("NewArrayElementList", std::make_shared<RefArrayElementList>(r_));
-  }
-  Ptr<host::IDDArrayElement> NewArrayElement() override {
-    return made("NewArrayElement", std::make_shared<RefArrayElement>(r_));
-  }
-  Ptr<host::IDDCollectionMemberList> NewCollectionMemberList() override {
-    return made("NewCollectionMemberList", std::make_shared<RefCollectionMemberList>(r_));
-  }
-  Ptr<host::IDDCollectionMember> NewCollectionMember() override {
-    return made("NewCollectionMember", std::make_shared<RefCollectionMember>(r_));
-  }
-  Ptr<host::IDDObjectCollection> NewObjectCollection() override {
-    return made("NewObjectCollection", std::make_shared<RefObjectCollection>(r_));
-  }
-  Ptr<host::IDDByteBuffer> NewByteBuffer() override {
-    return made("NewByteBuffer", std::make_shared<RefByteBuffer>(r_));
-  }
-  Ptr<host::IDDTransaction> NewTransaction() override {
-    return made("NewTransaction", std::make_shared<RefTransaction>(r_));
-  }
-  Ptr<host::IDDDataItemList> NewDataItemList() override {
-    return made("NewDataItemList", std::make_shared<RefDataItemList>(r_));
-  }
-  Ptr<host::IDDDataItem> NewDataItem() override { return made("NewDataItem", std::make_shared<RefDataItem>(r_)); }
-  Ptr<host::IDDResponseCodeList> NewResponseCodeList() override {
-    return made("NewResponseCodeList", std::make_shared<RefResponseCodeList>(r_));
-  }
-  Ptr<host::IDDResponseCode> NewResponseCode() override {
-    return made("NewResponseCode", std::make_shared<RefResponseCode>(r_));
-  }
-  Ptr<host::IDDRelationItemList> NewRelationItemList() override {
-    return made("NewRelationItemList", std::make_shared<RefRelationItemList>(r_));
-  }
-  Ptr<host::IDDMenuItemList> NewMenuItemList() override {
-    return made("NewMenuItemList", std::make_shared<RefMenuItemList>(r_));
-  }
-  Ptr<host::IDDMenuItem> NewMenuItem() override { return made("NewMenuItem", std::make_shared<RefMenuItem>(r_)); }
+#define QVR_CLASS(Name) \
+  Ptr<host::IDD##Name> New##Name() override { return made<Ref##Name>("New" #Name, "IDD" #Name); }
+#include "host/operations.def"
 
  private:
+  // A new RefName; objects that name themselves in the record start as the
+  // kind (IDDVariableType, IDDReferenceList).
   template <class T>
-  Ptr<T> made(const char* op, Ptr<T> object) {
+  Ptr<T> made(const char* op, const char* kind) {
     r_.add("IHostObjectFactory", op);
-    return object;
+    if constexpr (std::is_constructible_v<T, Host&, Recorder&>)
+      return std::make_shared<T>(h_, r_);
+    else if constexpr (std::is_constructible_v<T, Recorder&, std::string>)
+      return std::make_shared<T>(r_, kind);
+    else
+      return std::make_shared<T>(r_);
   }
   Host& h_;
   Recorder& r_;
@@ -252,21 +194,20 @@ void Host::initAll(host::IDDDataModel& model) {
 }
 
 void Host::addItem(const Ptr<host::IDDItem>& item) {
-  if (!item) throw host::HostError("Items.Add: empty item");
+  auto view = checked<RefItem>(item, "IDDItemList::Add", "an item", Empty::Refused);
   items_.push_back(item);
   const std::string name = itemName(item);
-  const ItemViews views = viewsOf(item);
-  if (auto v = views.variable) {
-    variables_[name] = std::dynamic_pointer_cast<RefVariable>(v);
+  if (auto v = view->variable.lock()) {
+    variables_[name] = v;
     variablesDeclared_ = true;
-  } else if (auto a = views.array) {
-    arrays_[name] = std::dynamic_pointer_cast<RefItemArray>(a);
-  } else if (auto c = views.collection) {
-    collections_[name] = std::dynamic_pointer_cast<RefCollection>(c);
-  } else if (auto m = views.method) {
-    methods_[name] = std::dynamic_pointer_cast<RefMethod>(m);
-  } else if (auto* view = dynamic_cast<RefItem*>(item.get())) {
-    generic_[name].push_back(view);
+  } else if (auto a = view->array.lock()) {
+    arrays_[name] = a;
+  } else if (auto c = view->collection.lock()) {
+    collections_[name] = c;
+  } else if (auto m = view->method.lock()) {
+    methods_[name] = m;
+  } else {
+    generic_[name].push_back(view.get());
     // The generic view holds its typed object weakly; the host keeps it.
     for (auto typed : {std::shared_ptr<void>(view->command.lock()), std::shared_ptr<void>(view->menu.lock()),
                        std::shared_ptr<void>(view->refresh.lock()), std::shared_ptr<void>(view->unit.lock())})
@@ -321,28 +262,40 @@ Ptr<RefItemArray> Host::addItemArray(const std::string& name,
   return array;
 }
 
-void Host::ensureComputed(const Ptr<RefVariable>& var) {
-  if (!model_ptr_ || var->computed) return;
-  var->computed = true;
+// The host's own preparation of an item it is asked for: the component
+// computes it (unrecorded), once. The look-up still answers with the item
+// as far as it was computed; a failure is kept for whoever asked.
+template <class Obj, class Compute>
+void Host::prepare(Obj& obj, const std::string& name, Compute compute) {
+  if (!model_ptr_ || obj.computed) return;
+  obj.computed = true;
   Recorder::Pause pause(recorder);
-  Ptr<host::IDDVariable> obj = var;
-  // The host's own preparation: a failure here is not the caller's failure;
-  // the caller's own reads report what they miss.
   try {
-    model_ptr_->ComputeVarAttrs(kernel_, model_, var->name(), obj);
-  } catch (const std::exception&) {
+    compute();
+  } catch (const std::exception& e) {
+    preparationFailures.push_back("computing " + name + ": " + e.what());
   }
 }
 
+void Host::ensureComputed(const Ptr<RefVariable>& var) {
+  prepare(*var, var->name(), [&] {
+    Ptr<host::IDDVariable> obj = var;
+    model_ptr_->ComputeVarAttrs(kernel_, model_, var->name(), obj);
+  });
+}
+
 void Host::ensureComputed(const Ptr<RefCollection>& collection) {
-  if (!model_ptr_ || collection->computed) return;
-  collection->computed = true;
-  Recorder::Pause pause(recorder);
-  Ptr<host::IDDCollection> obj = collection;
-  try {
+  prepare(*collection, collection->base.name(), [&] {
+    Ptr<host::IDDCollection> obj = collection;
     model_ptr_->ComputeCollectionAttrs(kernel_, model_, collection->base.name(), obj);
-  } catch (const std::exception&) {
-  }
+  });
+}
+
+void Host::ensureComputed(const Ptr<RefItemArray>& array) {
+  prepare(*array, array->base.name(), [&] {
+    Ptr<host::IDDItemArray> obj = array;
+    model_ptr_->ComputeArrayAttrs(kernel_, model_, array->base.name(), obj);
+  });
 }
 
 namespace {
@@ -374,17 +327,6 @@ Ptr<RefRefreshRelation> Host::refreshRelation(const std::string& name) const {
 }
 Ptr<RefUnitRelation> Host::unitRelation(const std::string& name) const {
   return typed(generic_, items_, name, &RefItem::unit);
-}
-
-void Host::ensureComputed(const Ptr<RefItemArray>& array) {
-  if (!model_ptr_ || array->computed) return;
-  array->computed = true;
-  Recorder::Pause pause(recorder);
-  Ptr<host::IDDItemArray> obj = array;
-  try {
-    model_ptr_->ComputeArrayAttrs(kernel_, model_, array->base.name(), obj);
-  } catch (const std::exception&) {
-  }
 }
 
 }  // namespace qvr::refhost

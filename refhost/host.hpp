@@ -112,10 +112,15 @@ class Host {
   // Texts logged through ComponentModel.ErrorLog.
   std::vector<std::string> errors;
 
-  // Computes a variable's attributes unless already done (calls paused).
+  // Computes an item's attributes unless already done (calls paused). A
+  // failure does not end the look-up that asked for the item (the item is
+  // answered as far as it was computed, and the asker's own reads report
+  // what they miss); it is kept in preparationFailures, as "computing NAME:
+  // what", for the one who asked.
   void ensureComputed(const Ptr<RefVariable>& var);
   void ensureComputed(const Ptr<RefItemArray>& array);
   void ensureComputed(const Ptr<RefCollection>& collection);
+  std::vector<std::string> preparationFailures;
 
   // Declared items of the kinds the generic view has no typed view for.
   Ptr<RefCommand> command(const std::string& name) const;
@@ -124,6 +129,9 @@ class Host {
   Ptr<RefUnitRelation> unitRelation(const std::string& name) const;
 
  private:
+  template <class Obj, class Compute>
+  void prepare(Obj& obj, const std::string& name, Compute compute);
+
   std::map<std::string, host::Value> values_;
   std::set<std::string> fromDevice_;
   mutable std::set<std::string>* reads_ = nullptr;

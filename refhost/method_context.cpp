@@ -159,13 +159,12 @@ class MethodContext final : public host::IDDMethodContext {
   // the exchange was cancelled. The host fills its own buffer directly.
   std::int32_t SendWithStatus(std::int32_t c, const Ptr<host::IDDByteBuffer>& b) override {
     h_.recorder.add(on_, "SendWithStatus", nlohmann::json::array({c, bufferArg(b)}));
+    auto buffer = checked<RefByteBuffer>(b, "IDDMethodContext::SendWithStatus", "a byte buffer");
     const Sent sent = exchange(c, std::nullopt);
-    if (auto* bytes = dynamic_cast<RefByteBuffer*>(b.get())) {
-      bytes->bytes.assign(3, 0);
+    if (buffer) {
+      buffer->bytes.assign(3, 0);
       if (sent.outcome)
-        bytes->bytes = {sent.outcome->responseCode, sent.outcome->deviceStatus, sent.outcome->communicationBits};
-    } else if (b) {
-      b->Size(3);  // a buffer the host did not make: only its size can be given
+        buffer->bytes = {sent.outcome->responseCode, sent.outcome->deviceStatus, sent.outcome->communicationBits};
     }
     return sent.result;
   }
@@ -175,6 +174,7 @@ class MethodContext final : public host::IDDMethodContext {
   }
   void SetPromptList(const Ptr<host::IDDObjectCollection>& list) override {
     h_.recorder.add(on_, "SetPromptList", nlohmann::json::array({collectionArg(list)}));
+    checked<RefObjectCollection>(list, "IDDMethodContext::SetPromptList", "an object collection");
   }
   std::int32_t Acknowledge(const std::string& text, std::int32_t r) override {
     h_.recorder.add(on_, "Acknowledge", {text, r});

@@ -82,6 +82,7 @@ ItemViews viewsOf(const Ptr<host::IDDItem>& item) {
 
 void RefReferenceList::Add(const Ptr<host::IDDItemRef>& ref, std::int32_t flag, std::int32_t reserved) {
   rec_.add(on_, "Add", {refName(ref), flag, reserved});
+  checked<RefItemRef>(ref, "IDDReferenceList::Add", "an item reference", Empty::Refused);
   entries.push_back({refName(ref), refKind(ref), flag, reserved});
 }
 
@@ -119,7 +120,7 @@ void RefOutputStatus::Flag(std::int32_t index, bool value) {
 }
 void RefOutputClass::Add(const Ptr<host::IDDOutputStatus>& status) {
   rec_.add("IDDOutputClass", "Add");
-  statuses.push_back(std::dynamic_pointer_cast<RefOutputStatus>(status));
+  statuses.push_back(checked<RefOutputStatus>(status, "IDDOutputClass::Add", "an output status", Empty::Refused));
 }
 void RefStatusClass::Flag(std::int32_t index, bool value) {
   rec_.add("IDDStatusClass", "Flag", {index, value});
@@ -127,7 +128,7 @@ void RefStatusClass::Flag(std::int32_t index, bool value) {
 }
 void RefStatusClass::OutputClass(const Ptr<host::IDDOutputClass>& o) {
   rec_.add("IDDStatusClass", "OutputClass");
-  outputs = std::dynamic_pointer_cast<RefOutputClass>(o);
+  outputs = checked<RefOutputClass>(o, "IDDStatusClass::OutputClass", "an output class");
 }
 
 void RefBitEnumEntry::Value(std::int32_t bit) {
@@ -144,16 +145,18 @@ void RefBitEnumEntry::Help(const std::string& t) {
 }
 void RefBitEnumEntry::ItemClass(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDBitEnumEntry", "ItemClass", {refName(ref)});
+  checked<RefItemRef>(ref, "IDDBitEnumEntry::ItemClass", "an item reference");
   itemClassWritten = true;
 }
-void RefBitEnumEntry::Actions(const Ptr<host::IDDReferenceList>&) {
+void RefBitEnumEntry::Actions(const Ptr<host::IDDReferenceList>& list) {
   rec_.add("IDDBitEnumEntry", "Actions");
+  checked<RefReferenceList>(list, "IDDBitEnumEntry::Actions", "a reference list");
   actionsWritten = true;
 }
 void RefBitEnumEntry::StatusClass(const Ptr<host::IDDStatusClass>& status) {
   rec_.add("IDDBitEnumEntry", "StatusClass", {status != nullptr});
+  statusClass = checked<RefStatusClass>(status, "IDDBitEnumEntry::StatusClass", "a status class");
   statusClassWritten = true;
-  statusClass = std::dynamic_pointer_cast<RefStatusClass>(status);
 }
 
 void RefIndexValueList::Add(std::int16_t index) {
@@ -199,7 +202,7 @@ void RefVariableType::HighestEnumValue(std::int32_t v) {
 }
 void RefVariableType::EnumEntry(std::int32_t value, const Ptr<host::IDDEnumEntry>& entry) {
   rec_.add(on_, "EnumEntry", {value});
-  auto e = std::dynamic_pointer_cast<RefEnumEntry>(entry);
+  auto e = checked<RefEnumEntry>(entry, "IDDVariableType::EnumEntry", "an enumeration entry");
   for (auto& [v, old] : enumEntries)
     if (v == value) {
       old = e;
@@ -219,7 +222,7 @@ void RefVariableType::HighestBitValue(std::int32_t bit) {
 }
 void RefVariableType::BitEnumEntry(std::int32_t bit, const Ptr<host::IDDBitEnumEntry>& entry) {
   rec_.add(on_, "BitEnumEntry", {bit});
-  auto e = std::dynamic_pointer_cast<RefBitEnumEntry>(entry);
+  auto e = checked<RefBitEnumEntry>(entry, "IDDVariableType::BitEnumEntry", "a bit enumeration entry");
   for (auto& [b, old] : bitEnumEntries)
     if (b == bit) {
       old = e;
@@ -229,13 +232,14 @@ void RefVariableType::BitEnumEntry(std::int32_t bit, const Ptr<host::IDDBitEnumE
 }
 void RefVariableType::IndexedArray(const Ptr<host::IDDItemArray>& array) {
   auto* a = dynamic_cast<RefItemArray*>(array.get());
+  rec_.add(on_, "IndexedArray", {a ? a->base.name() : ""});
+  checked<RefItemArray>(array, "IDDVariableType::IndexedArray", "an item array");
   indexedArray = a ? a->base.name() : "";
   indexedArrayWritten = true;
-  rec_.add(on_, "IndexedArray", {indexedArray});
 }
 void RefVariableType::IndexValues(const Ptr<host::IDDIndexValueList>& list) {
   rec_.add(on_, "IndexValues", {list != nullptr});
-  indexValues = std::dynamic_pointer_cast<RefIndexValueList>(list);
+  indexValues = checked<RefIndexValueList>(list, "IDDVariableType::IndexValues", "an index value list");
 }
 Ptr<host::IDDIndexValueList> RefVariableType::IndexValues() {
   rec_.add(on_, "IndexValues");
@@ -255,7 +259,7 @@ host::Value RefVariable::Value() {
 }
 void RefVariable::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDVariable", "ItemRef", {refName(ref)});
-  base.ref = ref;
+  base.ref = checked<RefItemRef>(ref, "IDDVariable::ItemRef", "an item reference");
   base.item->ref = ref;
   type->setOn("IDDVariableType " + name());
 }
@@ -290,8 +294,7 @@ Ptr<host::IDDVariableType> RefVariable::Type() {
 }
 void RefVariable::Type(const Ptr<host::IDDVariableType>& t) {
   rec_.add(on(), "Type", {t != nullptr});
-  type = std::dynamic_pointer_cast<RefVariableType>(t);
-  if (!type) throw host::HostError("Type: not a type object of this host");
+  type = checked<RefVariableType>(t, "IDDVariable::Type", "a variable type", Empty::Refused);
   type->setOn("IDDVariableType " + name());
   typeReplaced = true;
 }
@@ -302,7 +305,7 @@ void RefVariable::ConstantUnit(const std::string& text) {
 void RefVariable::setActions(const char* op, const Ptr<host::IDDReferenceList>& list) {
   rec_.add(on(), op);
   std::vector<std::string> names;
-  if (auto* l = dynamic_cast<RefReferenceList*>(list.get()))
+  if (auto l = checked<RefReferenceList>(list, (std::string("IDDVariable::") + op).c_str(), "a reference list"))
     for (const auto& e : l->entries) names.push_back(e.name);
   actions[op] = names;
 }
@@ -332,6 +335,7 @@ std::int32_t RefArrayElement::Index() {
 }
 void RefArrayElement::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDArrayElement", "ItemRef", {refName(ref)});
+  checked<RefItemRef>(ref, "IDDArrayElement::ItemRef", "an item reference");
   item = refName(ref);
   kind = refKind(ref);
 }
@@ -345,7 +349,7 @@ void RefArrayElement::Help(const std::string& t) {
 }
 void RefArrayElementList::Add(const Ptr<host::IDDArrayElement>& element, std::int32_t a, std::int32_t b) {
   rec_.add("IDDArrayElementList", "Add", {a, b});
-  elements.push_back(std::dynamic_pointer_cast<RefArrayElement>(element));
+  elements.push_back(checked<RefArrayElement>(element, "IDDArrayElementList::Add", "an array element", Empty::Refused));
 }
 std::int32_t RefArrayElementList::Count() {
   rec_.add("IDDArrayElementList", "Count");
@@ -359,7 +363,7 @@ Ptr<host::IDDArrayElement> RefArrayElementList::Item(std::int32_t position) {
 
 void RefItemArray::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDItemArray", "ItemRef", {refName(ref)});
-  base.ref = ref;
+  base.ref = checked<RefItemRef>(ref, "IDDItemArray::ItemRef", "an item reference");
   base.item->ref = ref;
 }
 Ptr<host::IDDItem> RefItemArray::AsItem() {
@@ -373,7 +377,7 @@ void RefItemArray::Label(const std::string& t) {
 }
 void RefItemArray::Elements(const Ptr<host::IDDArrayElementList>& list) {
   rec_.add("IDDItemArray " + base.name(), "Elements", {list != nullptr});
-  elements = std::dynamic_pointer_cast<RefArrayElementList>(list);
+  elements = checked<RefArrayElementList>(list, "IDDItemArray::Elements", "an array element list");
 }
 Ptr<host::IDDArrayElementList> RefItemArray::Elements() {
   rec_.add("IDDItemArray " + base.name(), "Elements");
@@ -386,6 +390,7 @@ void RefCollectionMember::Name(const std::string& n) {
 }
 void RefCollectionMember::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDCollectionMember", "ItemRef", {refName(ref)});
+  checked<RefItemRef>(ref, "IDDCollectionMember::ItemRef", "an item reference");
   item = refName(ref);
   kind = refKind(ref);
 }
@@ -399,11 +404,12 @@ void RefCollectionMember::Help(const std::string& t) {
 }
 void RefCollectionMemberList::Add(const Ptr<host::IDDCollectionMember>& member) {
   rec_.add("IDDCollectionMemberList", "Add");
-  members.push_back(std::dynamic_pointer_cast<RefCollectionMember>(member));
+  members.push_back(
+      checked<RefCollectionMember>(member, "IDDCollectionMemberList::Add", "a collection member", Empty::Refused));
 }
 void RefCollection::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDCollection", "ItemRef", {refName(ref)});
-  base.ref = ref;
+  base.ref = checked<RefItemRef>(ref, "IDDCollection::ItemRef", "an item reference");
   base.item->ref = ref;
 }
 Ptr<host::IDDItem> RefCollection::AsItem() {
@@ -417,7 +423,7 @@ void RefCollection::Label(const std::string& t) {
 }
 void RefCollection::Members(const Ptr<host::IDDCollectionMemberList>& list) {
   rec_.add("IDDCollection " + base.name(), "Members", {list != nullptr});
-  members = std::dynamic_pointer_cast<RefCollectionMemberList>(list);
+  members = checked<RefCollectionMemberList>(list, "IDDCollection::Members", "a collection member list");
 }
 Ptr<host::IDDCollectionMemberList> RefCollection::Members() {
   rec_.add("IDDCollection " + base.name(), "Members");
@@ -426,7 +432,7 @@ Ptr<host::IDDCollectionMemberList> RefCollection::Members() {
 
 void RefMethod::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDMethod", "ItemRef", {refName(ref)});
-  base.ref = ref;
+  base.ref = checked<RefItemRef>(ref, "IDDMethod::ItemRef", "an item reference");
   base.item->ref = ref;
 }
 Ptr<host::IDDItem> RefMethod::AsItem() {
@@ -476,7 +482,7 @@ json refArg(const Ptr<host::IDDItemRef>& ref) {
 template <class T>
 void bind(Recorder& rec, const char* kind, T& obj, const Ptr<host::IDDItemRef>& ref) {
   rec.add(kind, "ItemRef", {refName(ref)});
-  obj.base.ref = ref;
+  obj.base.ref = checked<RefItemRef>(ref, (std::string(kind) + "::ItemRef").c_str(), "an item reference");
   obj.base.item->ref = ref;
 }
 }  // namespace
@@ -505,13 +511,13 @@ void RefDataItem::Constant(std::int16_t v) {
 }
 void RefDataItem::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDDataItem", "ItemRef", json::array({refArg(ref)}));
+  checked<RefItemRef>(ref, "IDDDataItem::ItemRef", "an item reference");
   itemRefWritten = true;
   itemRef = targetOf(ref);
 }
 void RefDataItemList::Add(const Ptr<host::IDDDataItem>& item, std::int32_t before, std::int32_t after) {
   rec_.add("IDDDataItemList", "Add", {before, after});
-  auto data = std::dynamic_pointer_cast<RefDataItem>(item);
-  if (!data) throw host::HostError("IDDDataItemList.Add: not a data item of this host");
+  auto data = checked<RefDataItem>(item, "IDDDataItemList::Add", "a data item", Empty::Refused);
   if (before == 1)
     items.insert(items.begin(), data);
   else
@@ -527,7 +533,7 @@ Ptr<host::IDDDataItemList> RefTransaction::Request() {
 }
 void RefTransaction::Request(const Ptr<host::IDDDataItemList>& list) {
   rec_.add("IDDTransaction", "Request", {list != nullptr});
-  request = std::dynamic_pointer_cast<RefDataItemList>(list);
+  request = checked<RefDataItemList>(list, "IDDTransaction::Request", "a data item list");
 }
 Ptr<host::IDDDataItemList> RefTransaction::Reply() {
   rec_.add("IDDTransaction", "Reply");
@@ -535,13 +541,11 @@ Ptr<host::IDDDataItemList> RefTransaction::Reply() {
 }
 void RefTransaction::Reply(const Ptr<host::IDDDataItemList>& list) {
   rec_.add("IDDTransaction", "Reply", {list != nullptr});
-  reply = std::dynamic_pointer_cast<RefDataItemList>(list);
+  reply = checked<RefDataItemList>(list, "IDDTransaction::Reply", "a data item list");
 }
 void RefTransactionList::Add(const Ptr<host::IDDTransaction>& t) {
   rec_.add("IDDTransactionList", "Add");
-  auto transaction = std::dynamic_pointer_cast<RefTransaction>(t);
-  if (!transaction) throw host::HostError("IDDTransactionList.Add: not a transaction of this host");
-  transactions.push_back(transaction);
+  transactions.push_back(checked<RefTransaction>(t, "IDDTransactionList::Add", "a transaction", Empty::Refused));
 }
 void RefResponseCode::Code(std::int32_t v) {
   rec_.add("IDDResponseCode", "Code", {v});
@@ -561,9 +565,7 @@ void RefResponseCode::Type(std::int32_t v) {
 }
 void RefResponseCodeList::Add(const Ptr<host::IDDResponseCode>& c) {
   rec_.add("IDDResponseCodeList", "Add");
-  auto code = std::dynamic_pointer_cast<RefResponseCode>(c);
-  if (!code) throw host::HostError("IDDResponseCodeList.Add: not a response code of this host");
-  codes.push_back(code);
+  codes.push_back(checked<RefResponseCode>(c, "IDDResponseCodeList::Add", "a response code", Empty::Refused));
 }
 void RefCommand::Number(std::int32_t v) {
   rec_.add(on(), "Number", {v});
@@ -579,7 +581,7 @@ Ptr<host::IDDResponseCodeList> RefCommand::ResponseCodes() {
 }
 void RefCommand::ResponseCodes(const Ptr<host::IDDResponseCodeList>& list) {
   rec_.add(on(), "ResponseCodes", {list != nullptr});
-  responseCodes = std::dynamic_pointer_cast<RefResponseCodeList>(list);
+  responseCodes = checked<RefResponseCodeList>(list, "IDDCommand::ResponseCodes", "a response code list");
 }
 void RefCommand::ItemRef(const Ptr<host::IDDItemRef>& ref) { bind(rec_, "IDDCommand", *this, ref); }
 void RefCommand::Operation(std::int32_t v) {
@@ -596,6 +598,7 @@ Ptr<host::IDDItem> RefCommand::AsItem() {
 
 void RefMenuItem::ItemRef(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDMenuItem", "ItemRef", json::array({refArg(ref)}));
+  checked<RefItemRef>(ref, "IDDMenuItem::ItemRef", "an item reference");
   itemRefWritten = true;
   itemRef = targetOf(ref);
 }
@@ -605,8 +608,7 @@ void RefMenuItem::Qualifier(std::int32_t code, bool value) {
 }
 void RefMenuItemList::Add(const Ptr<host::IDDMenuItem>& item, std::int32_t before, std::int32_t after) {
   rec_.add("IDDMenuItemList", "Add", {before, after});
-  auto entry = std::dynamic_pointer_cast<RefMenuItem>(item);
-  if (!entry) throw host::HostError("IDDMenuItemList.Add: not a menu item of this host");
+  auto entry = checked<RefMenuItem>(item, "IDDMenuItemList::Add", "a menu item", Empty::Refused);
   if (before == 1)
     items.insert(items.begin(), entry);
   else
@@ -618,7 +620,7 @@ Ptr<host::IDDMenuItemList> RefMenu::Items() {
 }
 void RefMenu::Items(const Ptr<host::IDDMenuItemList>& list) {
   rec_.add(on(), "Items", {list != nullptr});
-  items = std::dynamic_pointer_cast<RefMenuItemList>(list);
+  items = checked<RefMenuItemList>(list, "IDDMenu::Items", "a menu item list");
 }
 void RefMenu::Label(const std::string& t) {
   rec_.add(on(), "Label", {t});
@@ -635,6 +637,7 @@ Ptr<host::IDDItem> RefMenu::AsItem() {
 
 void RefRelationItemList::Add(const Ptr<host::IDDItemRef>& ref) {
   rec_.add("IDDRelationItemList", "Add", json::array({refArg(ref)}));
+  checked<RefItemRef>(ref, "IDDRelationItemList::Add", "an item reference");
   items.push_back(targetOf(ref));
 }
 void RefRefreshRelation::ItemRef(const Ptr<host::IDDItemRef>& ref) { bind(rec_, "IDDRefreshRelation", *this, ref); }
@@ -645,7 +648,7 @@ Ptr<host::IDDItem> RefRefreshRelation::AsItem() {
 }
 void RefRefreshRelation::RefreshedItems(const Ptr<host::IDDRelationItemList>& list) {
   rec_.add(on(), "RefreshedItems", {list != nullptr});
-  refreshed = std::dynamic_pointer_cast<RefRelationItemList>(list);
+  refreshed = checked<RefRelationItemList>(list, "IDDRefreshRelation::RefreshedItems", "a relation item list");
 }
 Ptr<host::IDDRelationItemList> RefRefreshRelation::RefreshedItems() {
   rec_.add(on(), "RefreshedItems");
@@ -653,7 +656,7 @@ Ptr<host::IDDRelationItemList> RefRefreshRelation::RefreshedItems() {
 }
 void RefRefreshRelation::TriggerItems(const Ptr<host::IDDRelationItemList>& list) {
   rec_.add(on(), "TriggerItems", {list != nullptr});
-  triggers = std::dynamic_pointer_cast<RefRelationItemList>(list);
+  triggers = checked<RefRelationItemList>(list, "IDDRefreshRelation::TriggerItems", "a relation item list");
 }
 Ptr<host::IDDRelationItemList> RefRefreshRelation::TriggerItems() {
   rec_.add(on(), "TriggerItems");
@@ -667,12 +670,13 @@ Ptr<host::IDDItem> RefUnitRelation::AsItem() {
 }
 void RefUnitRelation::UnitVariable(const Ptr<host::IDDItemRef>& ref) {
   rec_.add(on(), "UnitVariable", json::array({refArg(ref)}));
+  checked<RefItemRef>(ref, "IDDUnitRelation::UnitVariable", "an item reference");
   unitVariableWritten = true;
   unitVariable = targetOf(ref);
 }
 void RefUnitRelation::UnitItems(const Ptr<host::IDDRelationItemList>& list) {
   rec_.add(on(), "UnitItems", {list != nullptr});
-  unitItems = std::dynamic_pointer_cast<RefRelationItemList>(list);
+  unitItems = checked<RefRelationItemList>(list, "IDDUnitRelation::UnitItems", "a relation item list");
 }
 Ptr<host::IDDRelationItemList> RefUnitRelation::UnitItems() {
   rec_.add(on(), "UnitItems");

@@ -16,6 +16,10 @@ namespace qvr::refhost {
 
 using host::Ptr;
 class Host;
+class RefVariable;
+class RefMethod;
+class RefItemArray;
+class RefCollection;
 class RefCommand;
 class RefMenu;
 class RefRefreshRelation;
@@ -40,6 +44,27 @@ class RefItemRef final : public host::IDDItemRef {
   host::ItemKind kind_ = host::ItemKind::Variable;
 };
 
+// Whether an operation takes an empty reference (a null pointer) for an
+// object: a property may be set to nothing, an element of a list must be
+// something.
+enum class Empty { Allowed, Refused };
+
+// The host's own object of type T behind an object the component handed to
+// operation op (named as "IDDItemList::Add"); what says what belongs there
+// ("an item"). An empty reference gives null where the operation allows
+// one; an empty reference elsewhere, or an object this host did not make,
+// is refused with a HostError naming the operation.
+template <class T, class P>
+Ptr<T> checked(const Ptr<P>& p, const char* op, const char* what, Empty empty = Empty::Allowed) {
+  if (!p) {
+    if (empty == Empty::Refused) throw host::HostError(std::string(op) + ": " + what + " expected, none given");
+    return nullptr;
+  }
+  auto own = std::dynamic_pointer_cast<T>(p);
+  if (!own) throw host::HostError(std::string(op) + ": not " + what + " of this host");
+  return own;
+}
+
 // Name of a reference, or "" for an empty reference; its kind (Variable for
 // an empty one). Neither is recorded: the host's own look.
 std::string refName(const Ptr<host::IDDItemRef>& ref);
@@ -58,10 +83,10 @@ class RefItem final : public host::IDDItem {
   Ptr<host::IDDCollection> AsCollection() override;
 
   std::weak_ptr<host::IDDItemRef> ref;
-  std::weak_ptr<host::IDDVariable> variable;
-  std::weak_ptr<host::IDDMethod> method;
-  std::weak_ptr<host::IDDItemArray> array;
-  std::weak_ptr<host::IDDCollection> collection;
+  std::weak_ptr<RefVariable> variable;
+  std::weak_ptr<RefMethod> method;
+  std::weak_ptr<RefItemArray> array;
+  std::weak_ptr<RefCollection> collection;
   // Typed objects of the kinds the generic view has no view for; only the
   // host itself looks at them.
   std::weak_ptr<RefCommand> command;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/required.hpp"
 #include "variables/catalogue.hpp"
 
 namespace qvr::relations {
@@ -11,11 +12,7 @@ namespace {
 using host::Ptr;
 
 // A host call that gives no object where one is needed ends the call.
-template <class T>
-Ptr<T> required(Ptr<T> p, const char* what, std::string_view name) {
-  if (!p) throw host::HostError(std::string(what) + " gave no object for '" + std::string(name) + "'");
-  return p;
-}
+using host::required;
 
 // Every reference the component hands out is a new one.
 Ptr<host::IDDItemRef> reference(host::IHostObjectFactory& factory, std::string_view item, host::ItemKind kind) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/required.hpp"
+
 namespace qvr::variables {
 
 namespace {
@@ -13,11 +15,7 @@ constexpr int kWriteFlag = 0;
 constexpr int kReadFlag = 1;
 constexpr const char* kDefaultFormat = "%G";
 
-template <class T>
-Ptr<T> required(Ptr<T> p, const char* what, std::string_view name) {
-  if (!p) throw host::HostError(std::string(what) + " gave no object for '" + std::string(name) + "'");
-  return p;
-}
+using host::required;
 
 void writeClassFlags(const VarRow& row, host::IDDVariable& var) {
   auto reset = required(var.ClassFlags(), "ClassFlags", row.name);

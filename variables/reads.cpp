@@ -4,15 +4,11 @@
 #include <limits>
 #include <type_traits>
 
+#include "host/required.hpp"
+
 namespace qvr::variables {
 
-namespace {
-template <class T>
-host::Ptr<T> required(host::Ptr<T> p, const char* what, std::string_view name) {
-  if (!p) throw host::HostError(std::string(what) + " gave no object for '" + std::string(name) + "'");
-  return p;
-}
-}  // namespace
+using host::required;
 
 host::Ptr<host::IDDItemRef> Reads::ref(std::string_view name, host::ItemKind kind) {
   auto r = required(factory_.NewItemRef(), "NewItemRef", name);

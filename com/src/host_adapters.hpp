@@ -1,14 +1,15 @@
 // Adapters from the host's COM objects to the portable host interfaces the
-// component works on. Each adapter holds one reference to its COM object and
-// converts texts, booleans and values at the boundary; a failed COM call
-// raises a ComError (a HostError) that ends the current operation.
+// component works on, one per interface of host/operations.def. Each
+// adapter holds one reference to its COM object and converts texts,
+// booleans and values at the boundary; a failed COM call raises a ComError
+// (a HostError) that ends the current operation.
 #pragma once
 
 #include <memory>
 
-#include "QVRHartComps.h"
 #include "com/common/com_ptr.hpp"
 #include "com/common/errors.hpp"
+#include "com/common/signature.hpp"
 #include "host/component.hpp"
 
 namespace qvr::com {
@@ -22,7 +23,6 @@ class Held {
   I* com() const { return p_.get(); }
 
  protected:
-  void call(HRESULT hr) const { check(hr, p_.get()); }
   ComPtr<I> p_;
 };
 
@@ -39,22 +39,8 @@ I* unwrap(const host::Ptr<P>& p) {
 
 // Portable views of COM host objects; a null pointer gives an empty
 // reference.
-host::Ptr<host::IDDItemRef> wrap(::IDDItemRef* p);
-host::Ptr<host::IDDItem> wrap(::IDDItem* p);
-host::Ptr<host::IDDReferenceList> wrap(::IDDReferenceList* p);
-host::Ptr<host::IDDVariable> wrap(::IDDVariable* p);
-host::Ptr<host::IDDCommand> wrap(::IDDCommand* p);
-host::Ptr<host::IDDMenu> wrap(::IDDMenu* p);
-host::Ptr<host::IDDMethod> wrap(::IDDMethod* p);
-host::Ptr<host::IDDRefreshRelation> wrap(::IDDRefreshRelation* p);
-host::Ptr<host::IDDUnitRelation> wrap(::IDDUnitRelation* p);
-host::Ptr<host::IDDItemArray> wrap(::IDDItemArray* p);
-host::Ptr<host::IDDCollection> wrap(::IDDCollection* p);
-host::Ptr<host::IDDEditDisplay> wrap(::IDDEditDisplay* p);
-host::Ptr<host::IDDWriteAsOne> wrap(::IDDWriteAsOne* p);
-host::Ptr<host::IDDObjectCollection> wrap(::IDDObjectCollection* p);
-host::Ptr<host::IKernel> wrap(::IKernel* p);
-host::Ptr<host::IComponentModel> wrap(::IComponentModel* p);
+#define QVR_INTERFACE(I) host::Ptr<host::I> wrap(::I* p);
+#include "host/operations.def"
 
 // The host's creatable classes, made with CoCreateInstance.
 std::unique_ptr<host::IHostObjectFactory> makeHostObjectFactory();
