@@ -502,15 +502,17 @@ TEST_P(HartIpSockets, InactivityEndsIdleSessionsAndKeepAlivesPreventIt) {
   options.inactivityCloseTimeBound = 200ms;
   startServer(options);
 
-  auto idle = rawPeer();
-  const auto initiated = idle.request(initiateRequest(1, 60s));
-  const auto initiatedAt = Clock::now();
-  EXPECT_EQ(initiated.status, status::kSetToNearestValue);
-
   auto options2 = clientOptions();
   options2.inactivityCloseTime = 60s;
   ClientTransport kept(endpoint(), options2);  // keeps its session with background keep-alives
   EXPECT_EQ(kept.inactivityCloseTime(), 200ms);
+
+  // Timed from before the request: the server's clock starts when it takes
+  // it, however late the answer arrives on a loaded machine.
+  auto idle = rawPeer();
+  const auto initiatedAt = Clock::now();
+  const auto initiated = idle.request(initiateRequest(1, 60s));
+  EXPECT_EQ(initiated.status, status::kSetToNearestValue);
   EXPECT_EQ(server->sessionCount(), 2u);
 
   if (tcp()) {
