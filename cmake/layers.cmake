@@ -49,12 +49,9 @@ set(QVR_LAYER_com/wintest com/common session ${QVR_BELOW_SESSION})
 # Tests, benchmarks and the fuzzer look at any part.
 set(QVR_ANY_LAYER tests bench fuzz)
 
-# Includes that break the rules today and must go; each is allowed for the
-# one file named. The simulator becomes a device with its own table (no
-# reference host) and its HART-IP face moves out of its header.
-set(QVR_LAYER_EXCEPTIONS
-    "simulator/description.cpp -> refhost"
-    "simulator/simulator.hpp -> hartip")
+# Includes that break the rules; each is allowed for the one file named.
+# None today: keep it so.
+set(QVR_LAYER_EXCEPTIONS "")
 
 # ---- the check ----
 

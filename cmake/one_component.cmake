@@ -10,7 +10,7 @@
 # Links that break the rule today and must go, as "from -> to": what `from`
 # links is not followed. The simulator learns the parameters from the
 # component's code until it is a device with its own table.
-set(QVR_LINK_EXCEPTIONS "qvr_simulator -> qvr_component")
+set(QVR_LINK_EXCEPTIONS "")
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.20)

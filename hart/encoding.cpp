@@ -23,7 +23,6 @@ void appendBigEndian(Bytes& out, std::uint64_t value, std::size_t size) {
 }
 
 constexpr char kPackedFirst = 0x20, kPackedLast = 0x5F;
-constexpr std::uint16_t kFirstYear = 1900, kLastYear = kFirstYear + 255;
 
 std::uint8_t packedCode(char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -129,9 +128,8 @@ bool isCalendarDay(const Date& date) {
 }
 
 void appendDate(Bytes& out, const Date& date) {
-  if (!isCalendarDay(date))
-    throw EncodingError("day " + std::to_string(date.day) + ", month " + std::to_string(date.month) + ", year " +
-                        std::to_string(date.year) + " is no day of the calendar from 1900-01-01 to 2155-12-31");
+  if (date.year < kFirstYear || date.year > kLastYear)
+    throw EncodingError("year " + std::to_string(date.year) + " is outside 1900 to 2155");
   out.push_back(date.day);
   out.push_back(date.month);
   out.push_back(static_cast<std::uint8_t>(date.year - kFirstYear));

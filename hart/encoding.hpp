@@ -54,6 +54,7 @@ std::string decodeAscii(std::span<const std::uint8_t> in);
 // A date travels as three bytes: day (1..31), month (1..12) and year - 1900.
 // No byte pattern stands for "not set": bytes that are no day of the
 // calendar are just that, and a device refuses such a date when written.
+inline constexpr std::uint16_t kFirstYear = 1900, kLastYear = kFirstYear + 255;
 struct Date {
   std::uint8_t day = 1;
   std::uint8_t month = 1;
@@ -63,8 +64,10 @@ struct Date {
 // Whether the date is a day of the calendar three bytes can carry:
 // 1900-01-01 to 2155-12-31, leap days included.
 bool isCalendarDay(const Date& date);
-// Throws for a date that is no day of the calendar from 1900-01-01 to
-// 2155-12-31.
+// The date's three bytes as they are, also when they are no day of the
+// calendar: a device's own date goes back to it as it came, and whether a
+// date is a day is for whoever accepts it (a person's entry, the device).
+// Throws only for a year the byte cannot carry.
 void appendDate(Bytes& out, const Date& date);
 // Any three bytes, also those that are no day of the calendar.
 Date decodeDate(std::span<const std::uint8_t> in);

@@ -42,6 +42,21 @@ class Slave {
   virtual std::optional<Bytes> answer(std::span<const std::uint8_t> request) = 0;
 };
 
+// A slave that can tell which requests are meant for another device. On a
+// loop a field device stays silent to a frame for another address, and the
+// master waits out its time-out; a device behind a HART-IP server answers
+// such a request at once with the no-answer reply instead
+// (hartip/no_answer.hpp). A plain Slave is taken as it is, its silence
+// passed on as silence.
+class AddressedSlave : public Slave {
+ public:
+  // True for a well-formed request the device does not take as its own:
+  // another unique or polling address, or a broadcast that names another
+  // device. False for its own requests (even when it stays silent to them)
+  // and for bytes that are no request.
+  virtual bool isForAnotherDevice(std::span<const std::uint8_t> request) const = 0;
+};
+
 // A transport that hands the bytes straight to a slave in the same process.
 class InProcessTransport final : public Transport {
  public:

@@ -31,7 +31,7 @@ std::string textOf(const host::Value& value) {
 Date dateOf(const host::Value& value) {
   const auto* text = std::get_if<std::string>(&value);
   const auto date = text ? parseDate(*text) : std::nullopt;
-  if (!date || !isCalendarDay(*date)) throw EncodingError(shownValue(value) + " is " + kNotADate);
+  if (!date) throw EncodingError(shownValue(value) + " is no date of the form YYYY-MM-DD");
   return *date;
 }
 
@@ -148,7 +148,8 @@ std::string dateText(const Date& date) {
 }
 
 std::optional<Date> parseDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  // YYYY-MM-DD as a person writes it, and what dateText gives for any three
+  // bytes: a month or day byte above 99 has three digits.
   auto number = [&](std::size_t from, std::size_t digits) -> std::optional<unsigned> {
     unsigned n = 0;
     for (std::size_t i = from; i < from + digits; ++i) {
@@ -157,9 +158,18 @@ std::optional<Date> parseDate(std::string_view text) {
     }
     return n;
   };
-  const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
-  if (!year || !month || !day) return std::nullopt;
-  return Date{static_cast<std::uint8_t>(*day), static_cast<std::uint8_t>(*month), static_cast<std::uint16_t>(*year)};
+  if (text.size() < 10 || text[4] != '-') return std::nullopt;
+  const std::size_t dash = text.find('-', 5);
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::size_t monthDigits = dash - 5, dayDigits = text.size() - dash - 1;
+  if (monthDigits < 2 || monthDigits > 3 || dayDigits < 2 || dayDigits > 3) return std::nullopt;
+  const auto year = number(0, 4), month = number(5, monthDigits), day = number(dash + 1, dayDigits);
+  if (!year || !month || !day || *year < kFirstYear || *year > kLastYear || *month > 255 || *day > 255)
+    return std::nullopt;
+  const Date date{static_cast<std::uint8_t>(*day), static_cast<std::uint8_t>(*month),
+                  static_cast<std::uint16_t>(*year)};
+  if (dateText(date) != text) return std::nullopt;  // one spelling per date: no "2023-001-05"
+  return date;
 }
 
 bool isCalendarDate(std::string_view text) {

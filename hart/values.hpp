@@ -47,14 +47,16 @@ void requireWireForm(const ValueType& type);
 // Appends the value's bytes. Throws EncodingError when the type has no wire
 // form or the value does not fit it: a text for a number or a number for a
 // text, a fraction for an integer, a number too wide for its bytes or beyond
-// single precision, a character packed ASCII cannot carry, a date that is no
-// day of the calendar from 1900-01-01 to 2155-12-31.
+// single precision, a character packed ASCII cannot carry, a text that is
+// no date of the form YYYY-MM-DD from 1900 to 2155. A date that is no day of
+// the calendar goes as its bytes: isCalendarDate is the rule for dates a
+// person gives and for what a device accepts.
 void encodeValue(Bytes& out, const ValueType& type, const host::Value& value);
 
 // The value exactly type.bytes() bytes carry: texts without their padding
 // blanks, dates as "YYYY-MM-DD" with the digits as sent, also when they are
-// no day of the calendar (the host shows what the device holds; encoding
-// refuses it until a day is set). Throws EncodingError only for a type
+// no day of the calendar (the host shows what the device holds, and sends
+// it back as it came when it is not asked to change). Throws EncodingError only for a type
 // without wire form or a byte count that does not fit it.
 host::Value decodeValue(const ValueType& type, std::span<const std::uint8_t> bytes);
 
@@ -75,8 +77,9 @@ inline constexpr const char* kNotADate = "not a day of the calendar from 1900-01
 
 // "YYYY-MM-DD" of the date's fields as they are.
 std::string dateText(const Date& date);
-// The fields of a text of exactly the form YYYY-MM-DD, whether or not they
-// make a day of the calendar; nothing for any other text.
+// The fields of a text of the form YYYY-MM-DD (a month or day above 99 with
+// three digits, as dateText writes them), whether or not they make a day of
+// the calendar; nothing for any other text or a year outside 1900 to 2155.
 std::optional<Date> parseDate(std::string_view text);
 // A text of the form YYYY-MM-DD that is a day of the calendar HART can send.
 bool isCalendarDate(std::string_view text);

@@ -46,14 +46,14 @@ typename Protocol::socket bindTo(asio::io_context& io, const ServerOptions& opti
 
 }  // namespace
 
-Serving::Serving(hart::Slave& slave, const AddressedSlave* addressed, const ServerOptions& options)
+Serving::Serving(hart::Slave& slave, const hart::AddressedSlave* addressed, const ServerOptions& options)
     : options(options),
       log(options.logger ? *options.logger : defaultLog),
       slots(options.maxSessions),
       context{slave, slaveMutex, slots, options.inactivityCloseTimeBound, addressed, &log} {}
 
 struct Server::State {
-  State(hart::Slave& slave, const AddressedSlave* addressed, const ServerOptions& options)
+  State(hart::Slave& slave, const hart::AddressedSlave* addressed, const ServerOptions& options)
       : serving(slave, addressed, options) {}
 
   void accept();
@@ -119,7 +119,7 @@ void Server::State::stopServing() {
 Server::Server(hart::Slave& slave, ServerOptions options)
     : slave_(slave), options_(std::move(options)), state_(std::make_unique<State>(slave_, nullptr, options_)) {}
 
-Server::Server(AddressedSlave& device, ServerOptions options)
+Server::Server(hart::AddressedSlave& device, ServerOptions options)
     : slave_(device), options_(std::move(options)), state_(std::make_unique<State>(slave_, &device, options_)) {}
 
 Server::~Server() { stop(); }

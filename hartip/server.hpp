@@ -37,7 +37,6 @@
 #include <vector>
 
 #include "hart/transport.hpp"
-#include "hartip/device.hpp"
 #include "hartip/endpoint.hpp"
 #include "hartip/log.hpp"
 #include "hartip/message.hpp"
@@ -70,7 +69,7 @@ struct ServerOptions {
 class Server {
  public:
   Server(hart::Slave& slave, ServerOptions options);
-  Server(AddressedSlave& device, ServerOptions options);
+  Server(hart::AddressedSlave& device, ServerOptions options);
   ~Server();  // stops
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;

@@ -17,7 +17,7 @@ namespace qvr::hartip {
 class TcpConnection;
 
 struct Serving {
-  Serving(hart::Slave& slave, const AddressedSlave* addressed, const ServerOptions& options);
+  Serving(hart::Slave& slave, const hart::AddressedSlave* addressed, const ServerOptions& options);
 
   const ServerOptions& options;
   Logger defaultLog;

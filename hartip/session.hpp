@@ -18,7 +18,6 @@
 #include <span>
 
 #include "hart/transport.hpp"
-#include "hartip/device.hpp"
 #include "hartip/log.hpp"
 #include "hartip/message.hpp"
 
@@ -45,9 +44,9 @@ struct SessionContext {
   hart::Slave& slave;
   std::mutex& slaveMutex;  // the slave answers one request at a time
   SessionSlots& slots;
-  std::chrono::milliseconds inactivityBound;  // the longest inactivity close time granted
-  const AddressedSlave* addressed = nullptr;  // the slave, when it knows its addresses
-  Logger* log = nullptr;                      // where a refused session is told
+  std::chrono::milliseconds inactivityBound;        // the longest inactivity close time granted
+  const hart::AddressedSlave* addressed = nullptr;  // the slave, when it knows its addresses
+  Logger* log = nullptr;                            // where a refused session is told
 };
 
 class ServerSession {

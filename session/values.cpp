@@ -193,16 +193,6 @@ Checked checkWrite(const refhost::RefVariable& var, const json& entered) {
   return checkValue(var, entered);
 }
 
-bool isCalendarDate(const std::string& text) {
-  unsigned year = 0, month = 0, day = 0;
-  char tail = 0;
-  if (text.size() != 10 || std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &tail) != 3) return false;
-  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1900 || year > 2155 || month < 1 || month > 12 || day < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
-}
-
 Checked checkValue(const refhost::RefVariable& var, const json& entered) {
   if (!var.type || !var.type->typeCode) return {std::nullopt, var.name() + " has no type"};
   const std::int32_t code = *var.type->typeCode;

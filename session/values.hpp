@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hart/values.hpp"
 #include "host/types.hpp"
 #include "refhost/objects.hpp"
 
@@ -56,11 +57,11 @@ nlohmann::json rawJson(const host::Value& value);
 // with ", ").
 std::string displayText(const refhost::RefVariable& var, const host::Value& value, const std::string& lang);
 
-// A day of the calendar as a HART date holds it: "YYYY-MM-DD" from
-// 1900-01-01 to 2155-12-31. Dates a person or a data set gives must be
-// one; a device's own date bytes go back to it as they came.
-bool isCalendarDate(const std::string& text);
-inline constexpr const char* kNotADate = "not a day of the calendar from 1900-01-01 to 2155-12-31 (YYYY-MM-DD)";
+// A date a person or a data set gives must be a day of the calendar from
+// 1900-01-01 to 2155-12-31; a device's own date bytes go back to it as they
+// came (hart/values.hpp).
+using hart::isCalendarDate;
+using hart::kNotADate;
 
 // The variable's handling has a WRITE now (a variable whose handling the
 // component leaves to the host may be written).

@@ -26,7 +26,7 @@
 
 #include "hart/frame.hpp"
 #include "hart/transport.hpp"
-#include "hartip/device.hpp"
+#include "hart/transport.hpp"
 #include "simulator/commands.hpp"
 #include "simulator/data_set.hpp"
 #include "simulator/faults.hpp"
@@ -39,7 +39,7 @@ namespace qvr::simulator {
 // std::invalid_argument naming what is wrong.
 void setAccessCode(AccessCodes& codes, std::string_view written);
 
-class Simulator final : public hartip::AddressedSlave {
+class Simulator final : public hart::AddressedSlave {
  public:
   Simulator();  // factory values
   explicit Simulator(const nlohmann::json& dataSet);

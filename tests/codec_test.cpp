@@ -270,7 +270,7 @@ TEST_F(CodecTest, MalformedRepliesAreReportedAndStoreNothing) {
 
 // HART has no "not set" date: bytes a device holds that are no day of the
 // calendar are taken as their digits, and refused when they would go back.
-TEST_F(CodecTest, ADeviceDateThatIsNoDayIsShownAndNotSentBack) {
+TEST_F(CodecTest, ADeviceDateThatIsNoDayIsShownAndGoesBackAsItCame) {
   knowDevice();
   Bytes data = {0x00, 0x00};
   for (int group = 0; group < 6; ++group) data.insert(data.end(), {0x82, 0x08, 0x20});  // blank tag, descriptor
@@ -281,10 +281,10 @@ TEST_F(CodecTest, ADeviceDateThatIsNoDayIsShownAndNotSentBack) {
   EXPECT_EQ(host.value("date"), host::Value(std::string("1900-00-00")));
 
   const ExchangeResult written = exchange(host, *command("write_tag_descriptor_date"), 0, transport);
-  EXPECT_FALSE(written.ok);
-  EXPECT_TRUE(written.request.empty());
-  EXPECT_NE(written.error.find("date: \"1900-00-00\" is not a day of the calendar"), std::string::npos)
-      << written.error;
+  ASSERT_TRUE(written.ok) << written.error;
+  ASSERT_GE(written.request.size(), 4u);
+  // the frame ends in the date and the check byte
+  EXPECT_EQ(Bytes(written.request.end() - 4, written.request.end() - 1), (Bytes{0, 0, 0}));
 }
 
 TEST_F(CodecTest, CommunicationErrorStoresOnlyItsBits) {

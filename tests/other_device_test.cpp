@@ -25,7 +25,7 @@ namespace hart = qvr::hart;
 // It answers command 0 and 13, refuses every other command it is sent and
 // counts them all; the server answers for it that a frame for another
 // polling address found nobody.
-class Hart7Device final : public qvr::hartip::AddressedSlave {
+class Hart7Device final : public qvr::hart::AddressedSlave {
  public:
   std::multiset<int> received;
   bool isForAnotherDevice(std::span<const std::uint8_t> request) const override {

@@ -191,7 +191,7 @@ TEST_F(SimulatorTest, ADateThatIsNoDateIsRefusedAndNothingIsWritten) {
 TEST(SimulatorCommands, AStoredValueThatCannotBeSentIsAnsweredWithAResponseCode) {
   const qvr::simulator::DeviceTable table;
   qvr::simulator::Store store = qvr::simulator::factoryStore(table);
-  store.set("date", std::string("1900-00-00"));
+  store.set("tag", std::int64_t{5});  // a number where the reply carries a text
   const auto before = store.values;
   const auto reply = qvr::simulator::execute(store, table, {}, 13, {});
   ASSERT_TRUE(reply);

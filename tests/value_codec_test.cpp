@@ -122,15 +122,15 @@ TEST(ValueCodec, DecodingTakesExactlyTheTypesBytes) {
 }
 
 // A date is day, month and year - 1900 in one byte each: 1900-01-01 to
-// 2155-12-31. Only a day of the calendar is sent; whatever three bytes a
-// device sends are read as their digits, so the host shows what the device
-// holds, and the same text is refused when it would go back.
-TEST(ValueCodec, ADateIsSentOnlyWhenItIsADayOfTheCalendar) {
+// 2155-12-31. Whatever three bytes a device sends are read as their digits
+// and go back as they came; isCalendarDate tells the days of the calendar
+// (what a person may give and a device keeps). Other texts are not sent.
+TEST(ValueCodec, ADateGoesAsItsBytesAndTheCalendarRuleTellsTheDays) {
   struct Case {
     const char* what;
     Value value;                // as the host holds it
-    std::optional<Bytes> wire;  // the bytes that read back as value
-    bool day;                   // a day of the calendar: sent
+    std::optional<Bytes> wire;  // the bytes that read back as value; none: not sent
+    bool day;                   // a day of the calendar
   };
   const std::vector<Case> cases = {
       {"first day", std::string("1900-01-01"), Bytes{1, 1, 0}, true},
@@ -163,42 +163,28 @@ TEST(ValueCodec, ADateIsSentOnlyWhenItIsADayOfTheCalendar) {
       EXPECT_EQ(decodeValue(kDate, *c.wire), c.value) << c.what;
     }
     Bytes sent;
-    if (c.day) {
+    if (c.wire) {
       ASSERT_NO_THROW(encodeValue(sent, kDate, c.value)) << c.what;
       EXPECT_EQ(sent, *c.wire) << c.what;
       continue;
     }
-    try {
-      encodeValue(sent, kDate, c.value);
-      ADD_FAILURE() << c.what << ": sent as " << ::testing::PrintToString(sent);
-    } catch (const EncodingError& e) {
-      EXPECT_NE(std::string(e.what()).find(kNotADate), std::string::npos) << c.what << ": " << e.what();
-    }
+    EXPECT_THROW(encodeValue(sent, kDate, c.value), EncodingError) << c.what;
   }
 }
 
-// Whatever day and month bytes a device sends, the host reads a text, and
-// that text goes back as the same bytes exactly when it is a day.
-TEST(ValueCodec, EveryDateByteReadsAndOnlyDaysGoBack) {
+// Whatever day and month bytes a device sends, the host reads a text that
+// goes back as the same bytes; the calendar rule picks out the days.
+TEST(ValueCodec, EveryDateByteReadsAndGoesBackAsItCame) {
   int days = 0;
   for (const std::uint8_t year : {0, 100, 124, 255})
     for (int month = 0; month < 256; ++month)
       for (int day = 0; day < 256; ++day) {
         const Bytes wire = {static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month), year};
         const Value read = decodeValue(kDate, wire);
-        const bool isDay = isCalendarDate(std::get<std::string>(read));
         Bytes sent;
-        bool encoded = true;
-        try {
-          encodeValue(sent, kDate, read);
-        } catch (const EncodingError&) {
-          encoded = false;
-        }
-        ASSERT_EQ(encoded, isDay) << ::testing::PrintToString(wire);
-        if (encoded) {
-          ASSERT_EQ(sent, wire);
-        }
-        days += isDay;
+        ASSERT_NO_THROW(encodeValue(sent, kDate, read)) << ::testing::PrintToString(wire);
+        ASSERT_EQ(sent, wire);
+        days += isCalendarDate(std::get<std::string>(read));
       }
   EXPECT_EQ(days, 365 + 366 + 366 + 365);  // 1900, 2000, 2024, 2155
 }
