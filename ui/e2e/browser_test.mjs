@@ -482,7 +482,10 @@ const hartIpTests = [
     page.setDefaultTimeout(STEP_TIMEOUT);
     page.on('pageerror', (error) => pageErrors.push(error.message));
     await page.goto(`${base}#menu=UploadMenuDTM`);
-    await page.waitForSelector(`${byId('view-menus')}[data-menu="UploadMenuDTM"][data-state="ready"]`);
+    // This menu shows every upload value (about 150, each read over HART-IP):
+    // a build with sanitizers on a loaded machine needs more than one step's time.
+    await page.waitForSelector(`${byId('view-menus')}[data-menu="UploadMenuDTM"][data-state="ready"]`,
+                               {timeout: 3 * STEP_TIMEOUT});
     await writeThroughPage(page, 'tag', (input) => input.fill('E2E-TAG'));
     check(await valueOf('tag') === 'E2E-TAG', 'the tag did not reach the device');
     check(await valueOf('descriptor') === descriptor, `the descriptor changed: ${await valueOf('descriptor')}`);
