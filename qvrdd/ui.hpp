@@ -19,8 +19,8 @@ struct UiOptions {
   std::string dataSet;       // offline without --device, else the simulator's start values
   std::string webRoot;       // default: ui-web beside the program
   std::string listen = "127.0.0.1";
-  std::uint16_t port = 8080;  // 0: any free port
-  bool still = false;         // the simulated tank's level stays still
+  std::uint16_t port = 8080;                            // 0: any free port
+  bool still = false;                                   // the simulated tank's level stays still
   std::optional<simulator::AccessCodes> deviceCodes{};  // the simulator's own, when given
 };
 

@@ -26,7 +26,6 @@
 
 #include "hart/frame.hpp"
 #include "hart/transport.hpp"
-#include "hart/transport.hpp"
 #include "simulator/commands.hpp"
 #include "simulator/data_set.hpp"
 #include "simulator/faults.hpp"

@@ -40,7 +40,8 @@ class Hart7Device final : public qvr::hart::AddressedSlave {
     if (isForAnotherDevice(request)) return std::nullopt;
     hart::Bytes data = {0, 0};  // status
     if (f.command == 0) {
-      const hart::Bytes id = {254, 0xE1, 0xA2, 5, 7, 3, 1, 0x08, 0, 0x0A, 0x0B, 0x0C, 5, 4, 0, 1, 0, 0x60, 0x01, 0x60, 0x01, 0};
+      const hart::Bytes id = {254,  0xE1, 0xA2, 5, 7, 3, 1,    0x08, 0,    0x0A, 0x0B,
+                              0x0C, 5,    4,    0, 1, 0, 0x60, 0x01, 0x60, 0x01, 0};
       data.insert(data.end(), id.begin(), id.end());
     } else if (f.command == 13) {
       data.resize(2 + 21, 0x82);  // packed "BBBB…" tag, descriptor; a date below
@@ -118,7 +119,8 @@ TEST(OtherDevice, AScanListsEveryDeviceThatAnswers) {
   EXPECT_EQ(served.device.received.count(0), 3u);  // every address polled
   EXPECT_FALSE(device.link()->lost());
 
-  for (const char* bad : {"70", "5-2", "x", "1-"}) EXPECT_THROW(session::parseScanRange(bad), std::invalid_argument) << bad;
+  for (const char* bad : {"70", "5-2", "x", "1-"})
+    EXPECT_THROW(session::parseScanRange(bad), std::invalid_argument) << bad;
 }
 
 }  // namespace
