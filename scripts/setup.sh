@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build qvrdd and the
-# component, builds them (and the page, and the man page) into build/ and
+# component, builds them with the page and the man page into build/ (what
+# `cmake --install build` installs, and nothing else) and
 # runs qvrdd on its defaults (every variable at 0). The tests are
 # scripts/test.sh's.
 set -euo pipefail
@@ -9,5 +10,5 @@ source scripts/packages.sh
 require_packages "${build_packages[@]}"
 
 cmake -S . -B build -DQVR_TESTS=OFF -DQVR_BENCHMARKS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target qvrdd
+cmake --build build -j"$(nproc)"
 build/qvrdd dump
