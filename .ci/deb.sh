@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package: built with CPack from build/ (scripts/test.sh's
-# build: RelWithDebInfo, stripped by CPack as Debian strips its packages),
+# deb.sh [BUILD_DIR]: the Debian package, built with CPack from BUILD_DIR
+# (default build/, scripts/test.sh's build: RelWithDebInfo, stripped by
+# CPack as Debian strips its packages),
 # installed with dpkg -i, used from PATH (qvrdd identity, qvrdd ui serving
 # its page), removed with dpkg -r, and nothing of it left on disk.
 set -euo pipefail
@@ -9,11 +10,12 @@ source scripts/packages.sh
 # dpkg-shlibdeps (dpkg-dev) and file for the package's dependencies.
 require_packages "${build_packages[@]}" dpkg-dev file curl
 
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DQVR_TESTS=OFF -DQVR_BENCHMARKS=OFF >/dev/null
-cmake --build build -j"$(nproc)"
-rm -f build/qvrdd_*.deb
-(cd build && cpack -G DEB >/dev/null)
-deb=$(ls build/qvrdd_*.deb)
+build=${1:-build}
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DQVR_TESTS=OFF -DQVR_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)"
+rm -f "$build"/qvrdd_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/qvrdd_*.deb)
 echo "deb.sh: $deb ($(du -k "$deb" | cut -f1) KB)"
 dpkg-deb -f "$deb" Depends
 
