@@ -48,4 +48,6 @@ while read -r path; do
   fi
 done <"$files"
 [ $left -eq 0 ]
+# dpkg keeps the removed package's record (state config-files) until purged.
+dpkg --purge qvrdd >/dev/null
 echo "deb.sh: installed, used from PATH and removed without a trace"
