@@ -229,6 +229,13 @@ Ptr<host::IDDObjectCollection> DataModel::GetCompilerAttrs() {
 
 extern "C" {
 
+// What the component was built with, compiled into it: the loader compares
+// it with its own before it calls anything that passes a C++ object.
+std::int32_t QVR_HostInterfaceVersion() { return qvr::host::kHostInterfaceVersion; }
+
+// kStandardLibrary is a literal: its data is null-terminated.
+const char* QVR_HostStandardLibrary() { return qvr::host::kStandardLibrary.data(); }
+
 qvr::host::IKernelInformation* QVR_CreateKernelInformation() { return new qvr::frame::KernelInformation(); }
 
 qvr::host::IDDDataModel* QVR_CreateDDDataModel(qvr::host::IHostObjectFactory* factory) {

@@ -1,13 +1,66 @@
-// The two interfaces the host defines and the component implements.
+// The two interfaces the host defines and the component implements, and
+// the component library's C entry points.
+//
+// The contract. The entry points hand C++ objects across the library's
+// edge: classes with virtual functions, std::string, std::vector and
+// std::shared_ptr. A host and the component must therefore be built
+// against this same header (the same host interface version) and with the
+// same C++ standard library and ABI (on Linux: libstdc++ with its C++11
+// string ABI, as Debian's g++ and clang++ build by default). A host loads
+// the library and, before it calls anything else, compares
+// QVR_HostInterfaceVersion() and QVR_HostStandardLibrary() with its own
+// kHostInterfaceVersion and kStandardLibrary (hostInterfaceMismatch says
+// why they differ); a component that differs is not used. The caller owns
+// every object an entry point returns and deletes it before unloading the
+// library.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/object_factory.hpp"
 
 namespace qvr::host {
+
+// Raised whenever anything in host/ changes the layout or the virtual
+// functions of a type passed between host and component.
+inline constexpr std::int32_t kHostInterfaceVersion = 1;
+
+// The standard library this translation unit is built with, as far as it
+// decides the layout of the types above.
+inline constexpr std::string_view kStandardLibrary =
+#if defined(_LIBCPP_VERSION)
+    "libc++";
+#elif defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI
+    "libstdc++ (C++11 ABI)";
+#elif defined(__GLIBCXX__)
+    "libstdc++ (pre-C++11 ABI)";
+#elif defined(_MSC_VER)
+    "Microsoft STL";
+#else
+    "unknown";
+#endif
+
+// Empty when a component reporting this host interface version and
+// standard library may be used by this host, else why not.
+inline std::string hostInterfaceMismatch(std::int32_t componentVersion, std::string_view componentLibrary) {
+  std::string why;
+  if (componentVersion != kHostInterfaceVersion) {
+    why = "the component implements host interface version ";
+    why += std::to_string(componentVersion);
+    why += ", this host was built for version ";
+    why += std::to_string(kHostInterfaceVersion);
+  } else if (componentLibrary != kStandardLibrary) {
+    why = "the component was built with ";
+    why += componentLibrary;
+    why += ", this host with ";
+    why += kStandardLibrary;
+    why += " (both must use the same C++ standard library)";
+  }
+  return why;
+}
 
 // A picture the component hands out (one icon image, 24 bits per pixel,
 // rows top to bottom, pixels as B, G, R bytes).
@@ -104,6 +157,11 @@ class IDDDataModel {
 #endif
 
 extern "C" {
+// The host interface version and standard library the component was built
+// with (kHostInterfaceVersion, kStandardLibrary): plain C, so that a host
+// can ask before it relies on anything else.
+QVR_EXPORT std::int32_t QVR_HostInterfaceVersion();
+QVR_EXPORT const char* QVR_HostStandardLibrary();
 QVR_EXPORT qvr::host::IKernelInformation* QVR_CreateKernelInformation();
 QVR_EXPORT qvr::host::IDDDataModel* QVR_CreateDDDataModel(qvr::host::IHostObjectFactory* factory);
 // Reads deployment settings from the given file instead of the default one

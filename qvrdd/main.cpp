@@ -14,6 +14,7 @@
 #include "qvrdd/serve.hpp"
 #include "session/tree.hpp"
 #include "qvrdd/ui.hpp"
+#include "qvrdd/version.hpp"
 #include "session/assignments.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
@@ -411,6 +412,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Inspect the Vantorel M device description component without a host"};
   app.require_subcommand(1, 1);
   Options o;
+  app.set_version_flag("--version", [&o] { return qvr::tool::versionText(o.library); },
+                       "print the tool's and the component's versions and exit");
   app.add_option("--library", o.library, "component library to load");
   app.add_option("--settings", o.settings, "settings file with the access codes");
   app.add_option("--device", o.device.device, "the device: sim (in process), none, hart-ip://HOST[:PORT] or serial:PATH[?options]");
@@ -551,7 +554,7 @@ int main(int argc, char** argv) {
   ui->add_option("--fault", o.device.faults, "a fault the simulator shows (see the README)")->allow_extra_args(false);
   ui->add_option("--device-code", o.deviceCodes, "an access code of the simulated device: user=CODE, service=CODE or debug=CODE")
       ->allow_extra_args(false);
-  ui->add_option("--web-root", o.webRoot, "the page's folder (default: ui-web beside qvrdd)");
+  ui->add_option("--web-root", o.webRoot, "the page's folder (default: ui-web beside qvrdd, else the installed page)");
   ui->add_flag("--still", o.still, "the simulated tank's level stays still (it moves by default, for the trends)");
   addDevice(ui);
   auto* scan = app.add_subcommand("scan", "find the devices on the line: command 0 to each polling address");
@@ -564,7 +567,7 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {  // --help, --version
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);

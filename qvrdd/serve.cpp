@@ -37,10 +37,14 @@ std::string splitFaults(const DeviceOptions& device, const SerialServeOptions& s
       const auto comma = rest.find(',');
       const std::string_view one = rest.substr(0, comma);
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-      if (serial::isLineFault(one))
+      if (serial::isLineFault(one)) {
         serial::addLineFaults(line, one);
-      else
-        simulatorFaults += (simulatorFaults.empty() ? "" : ",") + std::string(one);
+      } else {
+        // Appended piece by piece: "," + a temporary string makes GCC 12
+        // warn falsely (-Wrestrict) in optimised builds.
+        if (!simulatorFaults.empty()) simulatorFaults += ',';
+        simulatorFaults += one;
+      }
     }
   }
   for (const auto& f : serial.lineFaults) serial::addLineFaults(line, f);

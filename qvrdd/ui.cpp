@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -14,20 +13,13 @@
 #include "support/settings.hpp"
 #include "ui/app.hpp"
 #include "ui/server.hpp"
+#include "ui/web_root.hpp"
 
 namespace qvr::tool {
 
-namespace {
-
-std::string besideProgram(const std::string& name) {
-  std::error_code ec;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? name : (program.parent_path() / name).string();
-}
-
-}  // namespace
-
 int ui(const UiOptions& o) {
+  // Without its page there is nothing to serve: refuse before anything else.
+  const std::string webRoot = ui::findWebRoot(o.webRoot);
   ComponentLibrary library(o.library);
   // The host checks data sets' access codes against the same settings as
   // the component: both take the file.
@@ -66,7 +58,7 @@ int ui(const UiOptions& o) {
   ui::ServerOptions serverOptions;
   serverOptions.listen = o.listen;
   serverOptions.port = o.port;
-  serverOptions.webRoot = o.webRoot.empty() ? besideProgram("ui-web") : o.webRoot;
+  serverOptions.webRoot = webRoot;
   ui::Server server(application, serverOptions);
   const int port = server.bind();
   std::cout << "qvrdd ui: http://" << o.listen << ":" << port << "/" << std::endl;

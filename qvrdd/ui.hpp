@@ -17,7 +17,7 @@ struct UiOptions {
   session::DeviceOptions device;
   bool deviceGiven = false;  // --device was given
   std::string dataSet;       // offline without --device, else the simulator's start values
-  std::string webRoot;       // default: ui-web beside the program
+  std::string webRoot;       // default: ui::findWebRoot's places
   std::string listen = "127.0.0.1";
   std::uint16_t port = 8080;                            // 0: any free port
   bool still = false;                                   // the simulated tank's level stays still

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/component.hpp"
 
@@ -10,7 +11,9 @@ namespace qvr::tool {
 
 class ComponentLibrary {
  public:
-  // Loads the library file; throws std::runtime_error when it cannot.
+  // Loads the library file (an empty path: none was found, see
+  // defaultPath) and checks that it was built for this host's interface;
+  // throws std::runtime_error naming the file when it cannot be used.
   explicit ComponentLibrary(const std::string& path);
   ~ComponentLibrary();
   ComponentLibrary(const ComponentLibrary&) = delete;
@@ -19,11 +22,17 @@ class ComponentLibrary {
   std::unique_ptr<host::IKernelInformation> createKernelInformation() const;
   std::unique_ptr<host::IDDDataModel> createDataModel(host::IHostObjectFactory& factory) const;
   bool useSettingsFile(const std::string& path) const;
+  const std::string& path() const { return path_; }
 
-  // The library beside the running program.
+  // Where a host looks for the library, in order: beside the running
+  // program (the build tree), then the install tree's library folder
+  // relative to the program's.
+  static std::vector<std::string> defaultPlaces();
+  // The first of them that exists; empty when none does.
   static std::string defaultPath();
 
  private:
+  std::string path_;
   void* handle_ = nullptr;
   decltype(&QVR_CreateKernelInformation) createKernelInformation_ = nullptr;
   decltype(&QVR_CreateDDDataModel) createDataModel_ = nullptr;

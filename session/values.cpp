@@ -67,7 +67,11 @@ std::string printed(const Conversion& c, double value) {
   const bool integral = std::string("diuxXo").find(c.conversion) != std::string::npos;
   std::string spec = "%" + c.flags;
   if (c.width >= 0) spec += std::to_string(c.width);
-  if (c.precision >= 0) spec += "." + std::to_string(c.precision);
+  if (c.precision >= 0) {
+    // Not "." + a temporary string: GCC 12 warns falsely (-Wrestrict) on that.
+    spec += '.';
+    spec += std::to_string(c.precision);
+  }
   char buffer[128];
   if (!integral) {
     spec += c.conversion;

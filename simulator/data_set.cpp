@@ -116,9 +116,13 @@ void loadStatus(Store& store, const json& dataSet) {
 
 template <std::size_t N>
 void refuseUnknownParts(const json& dataSet, const char* const (&parts)[N], const char* expected) {
-  for (const auto& [key, entry] : dataSet.items())
+  // The key by its name, not as a structured binding: Clang before 16
+  // cannot capture a binding in a lambda.
+  for (const auto& item : dataSet.items()) {
+    const std::string& key = item.key();
     if (std::none_of(std::begin(parts), std::end(parts), [&](const char* part) { return key == part; }))
       throw DataSetError("unknown part \"" + key + "\"; expected " + expected);
+  }
 }
 
 // ---- the data set an upload writes ----

@@ -124,8 +124,14 @@ std::string faultText(const Fault& fault) {
     default:
       break;
   }
-  out += ":" + (fault.command ? std::to_string(*fault.command) : std::string("*"));
-  if (fault.kind != Fault::Kind::Silent) out += "=" + std::to_string(fault.value);
+  // Appended piece by piece: "x" + a temporary string makes GCC 12 warn
+  // falsely (-Wrestrict) in optimised builds.
+  out += ':';
+  out += fault.command ? std::to_string(*fault.command) : std::string("*");
+  if (fault.kind != Fault::Kind::Silent) {
+    out += '=';
+    out += std::to_string(fault.value);
+  }
   return out;
 }
 

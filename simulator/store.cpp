@@ -51,8 +51,10 @@ Store factoryStore(const DeviceTable& deviceTable) {
       store.values[name] = type.isText() ? host::Value{std::string{}} : host::Value{std::int64_t{0}};
   // Bounds may name other variables: settle them once the table is in.
   for (const auto& [name, type] : deviceTable.variables()) {
+    // Clang before 16 cannot capture a structured binding in a lambda.
+    const auto& variable = name;
     const bool fromTable = std::any_of(factoryValues().begin(), factoryValues().end(),
-                                       [&](const FactoryValue& row) { return name == row.variable; });
+                                       [&](const FactoryValue& row) { return variable == row.variable; });
     if (!fromTable) store.values[name] = normalised(type, neutralValue(deviceTable, name, type, store.state()));
   }
   refresh(store, deviceTable);

@@ -27,7 +27,7 @@ List kernelCalls(const CommandHost& c) {
     const bool arrayView = call.op == "AsItem" && call.on.rfind("IDDItemArray", 0) == 0;
     if (call.on != "IKernel" && !arrayView) continue;
     std::string line = arrayView ? call.on + " AsItem" : call.op;
-    for (const auto& arg : call.args) line += " " + (arg.is_string() ? arg.get<std::string>() : arg.dump());
+    for (const auto& arg : call.args) line.append(" ").append(arg.is_string() ? arg.get<std::string>() : arg.dump());
     out.push_back(line);
   }
   return out;

@@ -264,7 +264,8 @@ TEST(CommandDataItems, ItemsAreCreatedAndAddedFromTheLastToTheFirstWithOneAndZer
     List created;
     for (const auto& call : c.host.recorder.calls()) {
       if (call.on == "IDDDataItem" && call.op == "ItemRef") created.push_back(call.args[0][0].get<std::string>());
-      if (call.on == "IDDDataItem" && call.op == "Constant") created.push_back("=" + call.args[0].dump());
+      if (call.on == "IDDDataItem" && call.op == "Constant")
+        created.push_back(std::string("=").append(call.args[0].dump()));
       if (call.on == "IDDDataItemList" && call.op == "Add") {
         EXPECT_EQ(call.args, nlohmann::json({1, 0}));
       }
@@ -295,7 +296,7 @@ List trail(const CommandHost& c) {
     if (call.on.rfind("IDDItemRef", 0) == 0 || call.op == "NewItemRef") continue;
     std::string line = call.on.rfind("IDDCommand", 0) == 0 ? "IDDCommand" : call.on;
     line += "." + call.op;
-    if (!call.args.empty()) line += " " + call.args.dump();
+    if (!call.args.empty()) line.append(" ").append(call.args.dump());
     out.push_back(line);
   }
   return out;

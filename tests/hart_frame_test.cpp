@@ -75,7 +75,16 @@ TEST(HartFrame, ParseGivesBackWhatWasBuilt) {
 TEST(HartFrame, MalformedFramesAreRejectedWithTheirReason) {
   const Bytes good = buildFrame(longFrame(FrameType::Reply, makeUniqueAddress(1, 2, 3), 13, {0, 0, 1, 2, 3}));
   Bytes badChecksum = good;
+#if defined(__GNUC__) && !defined(__clang__)
+  // GCC 12 at -O3 loses the copy's size and warns that its last byte might
+  // lie outside it (-Wstringop-overflow); a built frame is never empty.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
   badChecksum.back() ^= 0x01;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   Bytes countTooLarge = good;
   countTooLarge[7] = 6;  // one more data byte than the frame holds
   Bytes trailing = good;

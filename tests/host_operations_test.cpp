@@ -48,7 +48,10 @@ std::string member(const std::string& kind, int id, const std::string& name, std
                    const std::string& result) {
   if (!result.empty()) params.push_back(result);
   std::string text = attributesOf(kind);
-  text += (text.empty() ? "" : " ") + std::string("id(") + std::to_string(id) + ") " + name + "(";
+  if (!text.empty()) text += ' ';
+  text += "id(";
+  text += std::to_string(id);
+  text += ") " + name + "(";
   for (std::size_t i = 0; i < params.size(); ++i) text += (i ? ", " : "") + params[i];
   return text + ")";
 }

@@ -126,7 +126,7 @@ TEST(MethodCatalogue, ResetCCFWritesLabelHelpThenClearsEveryFlagBeforeSettingFla
   auto method = attributes(c, "__QVR__ResetCCFMethod");
   Lines writes;
   for (const auto& call : c.host.recorder.calls())
-    writes.push_back(call.op + (call.args.empty() ? "" : " " + call.args.dump()));
+    writes.push_back(call.op + (call.args.empty() ? "" : std::string(" ").append(call.args.dump())));
   Lines expected = {"Label " + json::array({kResetCCFLabel}).dump(), "Help " + json::array({kResetCCFHelp}).dump(),
                     "ClassFlags"};
   for (int i = 0; i <= 10; ++i) expected.push_back("Flag [" + std::to_string(i) + ",false]");
@@ -231,7 +231,7 @@ class ScriptedContext final : public host::IDDMethodContext {
 
  private:
   void log(const std::string& op, json args = json::array()) {
-    s_.log.push_back(method_ + ": " + op + (args.empty() ? "" : " " + args.dump()));
+    s_.log.push_back(method_ + ": " + op + (args.empty() ? "" : std::string(" ").append(args.dump())));
   }
   std::int32_t exchange(const std::string& op, json args) {
     log(op, std::move(args));

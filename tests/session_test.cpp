@@ -404,7 +404,10 @@ TEST(Session, AnUploadSendsNoRequestTwice) {
   Recording transport(sim);
   qvr::testing::Component c;
   session::upload(c.host, c.model(), transport, settings());
-  std::set<qvr::hart::Bytes> once(transport.sent.begin(), transport.sent.end());
+  // Requests as strings: a set of byte vectors makes GCC 12 at -O3 warn
+  // falsely (-Wstringop-overread) in the vectors' comparison.
+  std::set<std::string> once;
+  for (const auto& request : transport.sent) once.emplace(request.begin(), request.end());
   EXPECT_EQ(once.size(), transport.sent.size());
   EXPECT_GT(transport.sent.size(), 100u);  // the parameters and the table were read
 }

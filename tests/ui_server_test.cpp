@@ -12,6 +12,7 @@
 #include "support/fixture.hpp"
 #include "ui/app.hpp"
 #include "ui/server.hpp"
+#include "ui/web_root.hpp"
 
 namespace {
 
@@ -85,6 +86,25 @@ TEST_F(UiServer, RefusesPathsOutsideTheWebRoot) {
 
 // A page of another site in the same browser, or one that rebound its own
 // name to this machine, must neither read nor drive the device.
+// Without its page the server does not start: the folder given, or the
+// default places (none of which holds a page beside this test program).
+TEST_F(UiServer, FindsItsPageOrSaysWhereItLooked) {
+  EXPECT_EQ(qvr::ui::findWebRoot((base / "web").string()), (base / "web").string());
+  const auto refusal = [](const std::string& given) -> std::string {
+    try {
+      qvr::ui::findWebRoot(given);
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "found " + given;
+  };
+  EXPECT_EQ(refusal((base / "web" / "lib").string()),
+            "no page in " + (base / "web" / "lib").string() + ": it has no index.html");
+  const std::string why = refusal("");
+  for (const auto& place : qvr::ui::defaultWebRoots()) EXPECT_NE(why.find(place), std::string::npos) << why;
+  EXPECT_NE(why.find("give its folder with --web-root"), std::string::npos) << why;
+}
+
 TEST(UiServerRequests, OnlyThisServersOwnPageMayUseTheInterface) {
   struct Case {
     const char* listen;

@@ -44,7 +44,7 @@ class CommandHost : public Component {
 // shows as "?".
 inline std::string shown(const refhost::RefDataItem& item) {
   if (item.kind == 0) {
-    std::string out = "=" + (item.constant ? std::to_string(*item.constant) : std::string("?"));
+    std::string out = std::string("=").append(item.constant ? std::to_string(*item.constant) : "?");
     if (item.mask || item.itemRefWritten || item.isInfo || item.isIndex) out += " (reference attributes)";
     return out;
   }

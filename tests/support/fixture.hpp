@@ -89,7 +89,7 @@ class Component {
     std::vector<std::string> out;
     for (const auto& call : host.recorder.calls())
       if (call.on == "IDDMethodContext " + name)
-        out.push_back(call.op + (call.args.empty() ? "" : " " + call.args.dump()));
+        out.push_back(call.op + (call.args.empty() ? "" : std::string(" ").append(call.args.dump())));
     return out;
   }
 
