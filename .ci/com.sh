@@ -241,6 +241,12 @@ else
   productInstalled=$(productLines)
   [[ $productInstalled != "$productBefore" ]] || fail "the package registered no product"
   grep -qi CFC4AC504DDF0934485645E775514500 <<<"$productInstalled" || fail "the upgrade code is not registered"
+  relatedProducts() {
+    "$wine64" cscript //nologo "$(winepath -w "$root/com/installer/related_products.vbs")" \
+      '{05CA4CFC-FDD4-4390-8465-547E57155400}' 2>/dev/null | tr -d '\r' || true
+  }
+  out=$(relatedProducts)
+  [[ $out == 1.4.188.39 ]] || fail "installed products of the upgrade code: $out"
   if cmp -s "$bdir/com/registry-regsvr32.txt" "$bdir/com/registry-msi.txt"; then
     echo "registry rows of the package = DllRegisterServer of both DLLs ($(wc -l <"$bdir/com/registry-msi.txt") values)"
   else
@@ -263,9 +269,29 @@ DDDataModel: IDDDataModel"
     [[ $out == "$want" ]] || fail "$name: late-binding client"
   done
 
+  # The same package with the next major version replaces this one: one
+  # product of the upgrade code is left, the newer.
+  version=$(grep -o -m1 ' Version="[^"]*"' "$bdir/com/installer/QVR9A_0F_0401.wxs" | cut -d'"' -f2)
+  newer=$((${version%%.*} + 1)).0.0
+  echo "== upgrade from $version to $newer"
+  sed "0,/ Version=\"[^\"]*\"/s// Version=\"$newer\"/" "$bdir/com/installer/QVR9A_0F_0401.wxs" \
+    >"$bdir/com/installer/newer.wxs"
+  (cd "$bdir/com" && wixl --arch x64 -o installer/newer.msi installer/newer.wxs) || fail "wixl newer.msi"
+  newerWindows=$(winepath -w "$bdir/com/installer/newer.msi")
   code=0
-  "$wine64" msiexec /x "$msiWindows" /qn || code=$?
+  "$wine64" msiexec /i "$newerWindows" /qn || code=$?
+  ((code == 0)) || fail "msiexec /i newer.msi exit $code"
+  out=$(relatedProducts)
+  echo "installed: $out"
+  [[ $out == "$newer" ]] || fail "after the upgrade the products are: $out"
+  registryState | cmp -s - "$bdir/com/registry-msi.txt" || fail "the upgraded package's registry differs"
+
+  code=0
+  "$wine64" msiexec /x "$newerWindows" /qn || code=$?
   ((code == 0)) || fail "msiexec /x exit $code"
+  # After an upgrade that failed (already reported) the older product is
+  # still there: remove it too, so that the prefix is left clean.
+  [[ $out == "$newer" ]] || "$wine64" msiexec /x "$msiWindows" /qn || true
   checkNoKeys "after msiexec /x"
   for name in x64 x86; do
     [[ ! -e $(unixFolder "$name") ]] || fail "$name: $(unixFolder "$name") is left after msiexec /x"
