@@ -8,6 +8,8 @@
 # `qvrdd run` prints, host calls included. After a full dump, the table
 # write, the download hooks and a nested call through COM, every object of
 # the test host and of the DLL must be released (DllCanUnloadNow S_OK).
+# Last, the installer (made with wixl) is installed, reached by ProgID from
+# both bitnesses, upgraded and removed in the same prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
