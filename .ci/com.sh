@@ -163,9 +163,10 @@ msi=$bdir/com/installer/QVR9A_0F_0401.msi
 msiWindows=$(winepath -w "$msi")
 maker=Korvantis
 folderName=QVR9A_0F_0401
+kernelKey='CLSID\{A93E5B17-62D4-4C08-8E1F-37B9D024F6A5}'
 ourKeys=(
   'TypeLib\{7C41A2D9-3E58-4F16-9B27-5D0E8A63C1F4}'
-  'CLSID\{A93E5B17-62D4-4C08-8E1F-37B9D024F6A5}'
+  "$kernelKey"
   'CLSID\{5B08C3E6-1F92-4A7D-B364-8E2D40A9C715}'
   'Interface\{2F6D8C41-B7A3-4E95-90C2-6A14E3D58B07}'
   'Interface\{E62A9F03-4C71-4D8B-9F25-13B6C8E07A49}'
@@ -258,8 +259,8 @@ else
   for name in x64 x86; do
     dll=$(unixFolder "$name")/$folderName/QVR9A_0F_0401.dll
     cmp -s "$bdir/com/${built[$name]}/QVR9A_0F_0401.dll" "$dll" || fail "$name: installed DLL is not the built one"
-    server=$("$wine64" reg query "HKLM\\Software\\Classes\\${ourKeys[1]}\\InprocServer32" /ve /reg:${view[$name]} 2>/dev/null |
-      tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
+    server=$("$wine64" reg query "HKLM\\Software\\Classes\\$kernelKey\\InprocServer32" /ve /reg:${view[$name]} 2>/dev/null |
+      tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p') || true
     [[ $server == "$(installed "$name")" ]] || fail "$name: InprocServer32 is '$server'"
     echo "== $name: late-binding client against the installed server"
     out=$("${loader[$name]}" "C:\\windows\\${system[$name]}\\cscript.exe" //nologo \
@@ -273,7 +274,7 @@ DDDataModel: IDDDataModel"
 
   # The same package with the next major version replaces this one: one
   # product of the upgrade code is left, the newer.
-  version=$(grep -o -m1 ' Version="[^"]*"' "$bdir/com/installer/QVR9A_0F_0401.wxs" | cut -d'"' -f2)
+  version=$(grep -o -m1 ' Version="[^"]*"' "$bdir/com/installer/QVR9A_0F_0401.wxs" | cut -d'"' -f2) || true
   newer=$((${version%%.*} + 1)).0.0
   echo "== upgrade from $version to $newer"
   sed "0,/ Version=\"[^\"]*\"/s// Version=\"$newer\"/" "$bdir/com/installer/QVR9A_0F_0401.wxs" \
@@ -305,7 +306,7 @@ DDDataModel: IDDDataModel"
     fail "the registry still names the product after msiexec /x"
     diff <(echo "$productBefore") <(echo "$productAfter") | head -5 || true
   fi
-  echo "installed, reached from both bitnesses and removed"
+  ((status)) || echo "installed, reached from both bitnesses, upgraded and removed"
 fi
 
 wineserver -w || true

@@ -9,10 +9,9 @@
 # and what RegisterTypeLib writes for the type library inside the DLL, in the
 # registry view of each DLL's bitness. They go to HKEY_CLASSES_ROOT as the
 # DLL writes them, which a per-machine package writes to
-# HKLM\Software\Classes; through HKLM the 32-bit component's ProgIDs and
-# type library would land in the 32-bit classes only, where Windows keeps
-# them shared by both views. The DLLs' paths are
-# relative to the folder wixl runs in (wixl takes no absolute source path).
+# HKLM\Software\Classes (written through HKLM, the 32-bit component's rows
+# would land in the 32-bit classes only). The DLLs' paths are relative to the
+# folder wixl runs in (wixl takes no absolute source path).
 foreach(v IDENTITY TEMPLATE DLL_X64 DLL_X86 OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "make_wxs.cmake: -D${v}=... is missing")
