@@ -73,7 +73,7 @@ bool overview(refhost::Host& host, session::Device& device, const std::string& d
         value = session::valueText(host, entry.item, lang);
       }
     }
-    if (entry.readOnly) state += state.empty() ? "[read-only]" : " [read-only]";
+    if (entry.readOnly) state = "[read-only]" + (state.empty() ? "" : "  " + state);
     rows.row({session::labelOf(host, entry.item, lang), value, entry.item, state});
   }
   out << rows.str() << "\n"

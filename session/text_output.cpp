@@ -45,9 +45,12 @@ std::string exchangeBrief(const json& step) {
   if (step.contains("error")) out += ", " + plain(step["error"]);
   if (step.contains("values") && !step["values"].empty()) {
     std::string values;
-    for (const auto& [name, value] : step["values"].items())
+    for (const auto& [name, value] : step["values"].items()) {
+      // Response code and device status are said above.
+      if (name == "response_code" || name == "device_status") continue;
       values += (values.empty() ? "" : ", ") + name + "=" + plain(value);
-    out += "; " + values;
+    }
+    if (!values.empty()) out += "; " + values;
   }
   if (step.value("aborts", false)) out += "; aborts the method";
   return out;
@@ -82,13 +85,12 @@ std::string identityText(const json& id) {
       .row({"version", oneLine(plain(id["GetLocalVersion"]))})
       .row({"folder", plain(id["ServerPath"])})
       .row({"help file", orNone(plain(id["ExternalHelpFile"]))});
-  std::string first = "standard menus";
+  TextTable menus;
   for (int entry = -1; entry <= 14; ++entry) {
     const std::string menu = id["StdMenuEntry"].value(std::to_string(entry), "");
-    if (menu.empty()) continue;
-    table.row({first, std::to_string(entry), menu});
-    first.clear();
+    if (!menu.empty()) menus.row({std::to_string(entry), menu});
   }
+  nestedRows(table, "standard menus", menus);
   return table.str();
 }
 
@@ -212,6 +214,7 @@ std::string dataSetText(refhost::Host& host, const json& set, const std::string&
 }
 
 std::string scanText(const json& found) {
+  if (found.empty()) return "";  // said on standard error
   TextTable table;
   table.row({"address", "manufacturer", "type", "revision", "device id", "unique address", "HART", "tag", "described"});
   for (const auto& d : found)

@@ -62,7 +62,8 @@ std::string valueText(refhost::Host& host, const std::string& variable, const st
   if (isAccessCode(variable) && !showCodes) return kMasked;
   const auto var = computedVariable(host, variable);
   if (!var) return hart::shownValue(host.value(variable));
-  const std::string text = displayText(*var, host.value(variable), lang);
+  // A device's text may hold line breaks; a table's row keeps to one line.
+  const std::string text = oneLine(displayText(*var, host.value(variable), lang));
   const std::string unit = unitText(host, *var, lang);
   return unit.empty() ? text : text + " " + unit;
 }
