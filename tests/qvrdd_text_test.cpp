@@ -3,6 +3,7 @@
 // verb. JSON stays the default (qvrdd_test, qvrdd_device_test).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
