@@ -11,6 +11,7 @@
 #include "session/component_library.hpp"
 #include "session/exchange_json.hpp"
 #include "session/items.hpp"
+#include "qvrdd/overview.hpp"
 #include "qvrdd/serve.hpp"
 #include "session/tree.hpp"
 #include "qvrdd/ui.hpp"
@@ -24,6 +25,8 @@
 #include "session/report.hpp"
 #include "session/run.hpp"
 #include "session/scan.hpp"
+#include "session/text_output.hpp"
+#include "session/variables.hpp"
 #include "simulator/simulator.hpp"
 #include "support/settings.hpp"
 
@@ -31,6 +34,16 @@ namespace {
 
 using nlohmann::json;
 using qvr::refhost::Host;
+
+// What `qvrdd` alone prints: where to start.
+constexpr const char* kUsage =
+    "qvrdd: inspects the device description component and talks to the device as a host does\n"
+    "usage: qvrdd [OPTIONS] VERB [ARGS]   (qvrdd --help lists every verb, qvrdd VERB --help its options)\n"
+    "\n"
+    "examples (the device is the simulated transmitter unless --device says otherwise):\n"
+    "  qvrdd overview                           the device and its basic setup, for a first look\n"
+    "  qvrdd read parTankShape --format text    read a value from the device\n"
+    "  qvrdd tree --lang de                     the menu tree in German\n";
 
 constexpr int kHostFailure = 1;
 constexpr int kUsageError = 2;
@@ -74,6 +87,9 @@ struct Options {
   std::string addresses;  // scan: polling addresses "A-B"
   qvr::tool::SerialServeOptions serial;
   qvr::tool::HartIpServeOptions hartIp;
+  std::string format = "json";  // or "text", for a person
+  bool text() const { return format == "text"; }
+  std::string language() const { return lang.empty() ? "en" : lang; }
 };
 
 json pictureJson(const qvr::host::Ptr<qvr::host::Picture>& p) {
@@ -236,9 +252,9 @@ int methodRun(Host& host, qvr::host::IDDDataModel& model, const qvr::tool::Compo
     out = qvr::session::runMethod(host, model, o.name, options);
     host.methods.observe = nullptr;
   }
-  std::cout << out.dump(2) << "\n";
   // Without a device (--device none) no exchange was meant to reach one.
   const std::string failed = device.transport() ? qvr::session::failedExchange(out) : "";
+  std::cout << (o.text() ? qvr::session::runText(out, failed) : out.dump(2) + "\n");
   if (!failed.empty()) std::cerr << "qvrdd: " << failed << "\n";
   return out.contains("error") || !failed.empty() || !identified ? kHostFailure : 0;
 }
@@ -270,7 +286,8 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
     settings.dataSetCode = dataSetCode(host, o);
     const json uploaded = qvr::session::upload(host, model, *device.transport(), settings);
     progress.clear();
-    std::cout << uploaded.dump(2) << "\n";
+    std::cout << (o.text() ? qvr::session::dataSetText(host, uploaded, o.language(), o.showCodes)
+                           : uploaded.dump(2) + "\n");
     return 0;
   }
   settings.reconnect = [&] { return device.reconnect(host).ok(); };
@@ -290,6 +307,14 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
   return 0;
 }
 
+// `var --format text`: the attributes, or the validity, for a person. The
+// value is the host's own only when --set gave it.
+std::string variableText(Host& host, const std::string& name, const json& item, const Options& o) {
+  if (o.validity)
+    return name + "  valid: " + (item.contains("Valid") ? (item["Valid"].get<bool>() ? "yes" : "no") : "unknown") + "\n";
+  return qvr::session::variableText(host, name, host.values().count(name) > 0, o.language());
+}
+
 int run(const std::string& command, const Options& o) {
   qvr::tool::ComponentLibrary library(o.library);
   if (!o.settings.empty()) {
@@ -302,7 +327,8 @@ int run(const std::string& command, const Options& o) {
       throw UsageError(why.empty() ? "cannot use settings file " + o.settings : "cannot use " + why);
   }
   if (command == "identity") {
-    std::cout << identity(*library.createKernelInformation()).dump(2) << "\n";
+    const json id = identity(*library.createKernelInformation());
+    std::cout << (o.text() ? qvr::session::identityText(id) : id.dump(2) + "\n");
     return 0;
   }
   if (command == "serve") return qvr::tool::serve(o.device, o.listen, o.port, o.serial, deviceCodes(o), o.hartIp);
@@ -333,6 +359,10 @@ int run(const std::string& command, const Options& o) {
     }
   } else if (command == "var") {
     out = qvr::tool::variableItem(host, *model, o.name, o.validity, o.trace);
+    if (o.text()) {
+      std::cout << variableText(host, o.name, out, o);
+      return 0;
+    }
   } else if (command == "tree") {
     const std::string root = !o.menu.empty() ? o.menu : o.offline ? "offline_root_menu" : "root_menu";
     if (!host.menu(root)) throw UsageError("not a declared menu: " + root);
@@ -370,12 +400,15 @@ int run(const std::string& command, const Options& o) {
         }
       }
     }
+    // A person sees each value with its unit: the unit variables first.
+    if (o.text())
+      for (const auto& result : out) qvr::session::readUnit(host, transport, result.value("variable", ""), tried);
     const bool failed = qvr::tool::anyFailed(out) || identified.contains("failed");
     // A device that did not identify itself, or one of another kind, is
     // said first.
     if (identified.contains("failed") || !identified["described"].get<bool>())
       out = {{"identify", identified}, {"result", out}};
-    std::cout << out.dump(2) << "\n";
+    std::cout << (o.text() ? qvr::session::transfersText(host, out, o.language(), o.showCodes) : out.dump(2) + "\n");
     return failed ? kHostFailure : 0;
   } else if (command == "scan") {
     qvr::tool::Device device(o.device);
@@ -392,10 +425,21 @@ int run(const std::string& command, const Options& o) {
     const json found = qvr::session::scan(host, *device.link(), describedDevice(library), range,
                                           [&progress](const std::string& text) { progress.say(text); });
     progress.clear();
-    std::cout << found.dump(2) << "\n";
+    std::cout << (o.text() ? qvr::session::scanText(found) : found.dump(2) + "\n");
     if (!found.empty()) return 0;
     std::cerr << "qvrdd: no device answered at polling addresses " << range.first << "-" << range.last << "\n";
     return kHostFailure;
+  } else if (command == "overview") {
+    qvr::tool::Device device(o.device);
+    useDeviceCodes(device, o);
+    sayNote(device);
+    device.expect(describedDevice(library));
+    const std::string menu = o.menu.empty() ? qvr::tool::kBasicSetupMenu : o.menu;
+    if (!host.menu(menu)) throw UsageError("not a declared menu: " + menu);
+    return qvr::tool::overview(host, device, o.device.device, identity(*library.createKernelInformation()), menu,
+                               o.language(), std::cout)
+               ? 0
+               : kHostFailure;
   } else if (command == "dump") {
     out = qvr::refhost::dumpJson(host, *model);
   } else {
@@ -440,7 +484,17 @@ int main(int argc, char** argv) {
     sub->add_option("--lang", o.lang, "also show every text in this language: en de fr es it nl kt")
         ->check(CLI::IsMember(qvr::refhost::languageCodes()));
   };
-  app.add_subcommand("identity", "what KernelInformation answers");
+  auto addFormat = [&](CLI::App* sub) {
+    sub->add_option("--format", o.format, "json (default, for scripts) or text (for a person)")
+        ->check(CLI::IsMember({"json", "text"}));
+  };
+  // For the verbs whose JSON has no texts of the description, only the
+  // text a person reads takes a language.
+  auto addTextLang = [&](CLI::App* sub) {
+    sub->add_option("--lang", o.lang, "the language of labels and values with --format text (default en)")
+        ->check(CLI::IsMember(qvr::refhost::languageCodes()));
+  };
+  addFormat(app.add_subcommand("identity", "what KernelInformation answers"));
   auto* items = app.add_subcommand("items", "declared items after every Init operation");
   items->add_option("--kind", o.kind, "only items of this kind");
   auto* var = app.add_subcommand("var", "a variable's attributes after ComputeVarAttrs");
@@ -450,6 +504,7 @@ int main(int argc, char** argv) {
   addState(var);
   addDrops(var);
   addLang(var);
+  addFormat(var);
   for (const auto& [kind, what] : std::vector<std::pair<std::string, std::string>>{
            {"cmd", "a command's number, operation, transactions and response codes after ComputeCmdAttrs"},
            {"menu", "a menu's label and entries after ComputeMenuAttrs"},
@@ -505,11 +560,15 @@ int main(int argc, char** argv) {
   addState(read);
   addSimulator(read);
   read->add_flag("--show-codes", o.showCodes, "show access codes instead of masking them");
+  addFormat(read);
+  addTextLang(read);
   auto* write = app.add_subcommand("write", "write variables to the device as a host does");
   write->add_option("ASSIGNMENT", o.names, "VAR=VALUE")->required();
   addState(write);
   addSimulator(write);
   write->add_flag("--show-codes", o.showCodes, "show access codes instead of masking them");
+  addFormat(write);
+  addTextLang(write);
   auto addDevice = [&](CLI::App* sub) {
     sub->add_option("--device", o.device.device, "the device: sim (in process), none, hart-ip://HOST[:PORT] or serial:PATH[?options]");
     sub->add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");
@@ -536,10 +595,13 @@ int main(int argc, char** argv) {
   addState(runMethod);
   addDevice(runMethod);
   addSimulator(runMethod);
+  addFormat(runMethod);
   auto* upload = app.add_subcommand("upload", "read the device into a data set (JSON on standard output)");
   addState(upload);
   addDevice(upload);
   addSimulator(upload);
+  addFormat(upload);
+  addTextLang(upload);
   auto* download = app.add_subcommand("download", "write a data set into the device");
   download->add_option("DATASET", o.dataSetFile, "the data set (JSON) to write")->required();
   download->add_flag("--show-codes", o.showCodes, "show access codes instead of masking them");
@@ -560,11 +622,22 @@ int main(int argc, char** argv) {
   auto* scan = app.add_subcommand("scan", "find the devices on the line: command 0 to each polling address");
   scan->add_option("--addresses", o.addresses, "polling addresses A-B (default 0-15; 0-63 once a HART 6 or 7 device answers)");
   addSimulator(scan);
+  addFormat(scan);
+  auto* overview = app.add_subcommand(
+      "overview", "for a first look: the component, the device and the basic setup with its values, as text");
+  overview->add_option("--menu", o.menu, std::string("the menu to show (default ") + qvr::tool::kBasicSetupMenu + ")");
+  addTextLang(overview);
+  addDevice(overview);
+  addSimulator(overview);
   auto* dump = app.add_subcommand("dump", "every declared item with its computed attributes");
   addState(dump);
   addDrops(dump);
   addLang(dump);
 
+  if (argc == 1) {
+    std::cout << kUsage;
+    return 0;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version

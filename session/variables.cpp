@@ -1,11 +1,13 @@
 #include "session/variables.hpp"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <tuple>
 
 #include "session/exchange.hpp"
 #include "session/link.hpp"
+#include "session/values.hpp"
 
 namespace qvr::session {
 
@@ -234,6 +236,18 @@ std::vector<UnitRelation> unitRelations(refhost::Host& host) {
   return relations;
 }
 
+std::string unitText(refhost::Host& host, const refhost::RefVariable& var, const std::string& lang) {
+  if (var.constantUnit) return textIn(var.constantUnit, lang);
+  const std::string name = var.name();
+  for (const auto& relation : unitRelations(host)) {
+    if (std::find(relation.items.begin(), relation.items.end(), name) == relation.items.end()) continue;
+    const auto unit = static_cast<std::int64_t>(numberOf(host.value(relation.unitVariable)).value_or(0));
+    const auto unitVariable = computedVariable(host, relation.unitVariable);
+    return unitVariable ? enumEntryText(*unitVariable, unit, lang).value_or("") : "";
+  }
+  return "";
+}
+
 std::vector<std::string> refreshedBy(refhost::Host& host, const std::string& trigger) {
   std::vector<std::string> names;
   std::set<std::string> seen;
@@ -270,10 +284,14 @@ std::set<std::string> dependencies(refhost::Host& host, const std::string& varia
   return names;
 }
 
-std::vector<VariableTransfer> readDependencies(refhost::Host& host, hart::Transport& transport,
-                                               const std::string& variable, std::set<std::string>& tried) {
+namespace {
+
+// Reads each of `names` that is the device's and that the host has not had
+// from it in this session, once (`tried`).
+std::vector<VariableTransfer> readOnce(refhost::Host& host, hart::Transport& transport,
+                                       const std::set<std::string>& names, std::set<std::string>& tried) {
   std::vector<VariableTransfer> reads;
-  for (const auto& name : dependencies(host, variable)) {
+  for (const auto& name : names) {
     if (host.fromDevice(name) || tried.count(name)) continue;
     if (!onDevice(host, name)) {
       tried.insert(name);
@@ -285,6 +303,21 @@ std::vector<VariableTransfer> readDependencies(refhost::Host& host, hart::Transp
     if (reads.back().result.ok) tried.insert(name);  // refused: asking again gives the same answer
   }
   return reads;
+}
+
+}  // namespace
+
+std::vector<VariableTransfer> readDependencies(refhost::Host& host, hart::Transport& transport,
+                                               const std::string& variable, std::set<std::string>& tried) {
+  return readOnce(host, transport, dependencies(host, variable), tried);
+}
+
+std::vector<VariableTransfer> readUnit(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                                       std::set<std::string>& tried) {
+  for (const auto& relation : unitRelations(host))
+    if (std::find(relation.items.begin(), relation.items.end(), variable) != relation.items.end())
+      return readOnce(host, transport, {relation.unitVariable}, tried);
+  return {};
 }
 
 }  // namespace qvr::session

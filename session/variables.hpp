@@ -86,6 +86,12 @@ struct UnitRelation {
 // relation list's order.
 std::vector<UnitRelation> unitRelations(refhost::Host& host);
 
+// The unit the variable's value is shown in, in `lang`: its constant unit,
+// else the text of the value of the unit variable of the unit relation
+// that names it; empty when it has none (or a unit code the unit
+// variable's enumeration does not name).
+std::string unitText(refhost::Host& host, const refhost::RefVariable& var, const std::string& lang);
+
 // The variables the refresh relations read again after `trigger` changed,
 // each once, in the relations' order.
 std::vector<std::string> refreshedBy(refhost::Host& host, const std::string& trigger);
@@ -100,5 +106,11 @@ std::set<std::string> dependencies(refhost::Host& host, const std::string& varia
 // refused them); it grows. Stops at a lost connection.
 std::vector<VariableTransfer> readDependencies(refhost::Host& host, hart::Transport& transport,
                                                const std::string& variable, std::set<std::string>& tried);
+
+// Reads from the device, as readDependencies does, the unit variable of the
+// unit relation that names `variable`: a host shows no value without its
+// unit.
+std::vector<VariableTransfer> readUnit(refhost::Host& host, hart::Transport& transport, const std::string& variable,
+                                       std::set<std::string>& tried);
 
 }  // namespace qvr::session

@@ -53,18 +53,8 @@ std::string App::enumText(const std::string& variable, std::int64_t value, const
   return session::enumEntryText(*computedVariable(variable), value, lang).value_or(std::to_string(value));
 }
 
-// The constant unit, else the unit of the unit relation that names the
-// variable: the text of its unit variable's value.
 std::string App::unitText(const refhost::RefVariable& var, const std::string& lang) {
-  if (var.constantUnit) return session::textIn(var.constantUnit, lang);
-  const std::string name = var.name();
-  for (const auto& relation : session::unitRelations(host_)) {
-    if (std::find(relation.items.begin(), relation.items.end(), name) == relation.items.end()) continue;
-    const auto unit = static_cast<std::int64_t>(session::numberOf(host_.value(relation.unitVariable)).value_or(0));
-    // A unit code the enumeration does not name shows no unit.
-    return session::enumEntryText(*computedVariable(relation.unitVariable), unit, lang).value_or("");
-  }
-  return "";
+  return session::unitText(host_, var, lang);
 }
 
 json App::valueObject(const std::string& name, const std::string& lang) {
