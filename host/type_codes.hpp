@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qvr::host {
@@ -47,6 +48,13 @@ constexpr std::string_view typeName(std::int32_t code) {
     default:
       return {};
   }
+}
+
+// typeName, or "type N" for a code without a name (data set files and
+// messages write it so).
+inline std::string typeNameOrCode(std::int32_t code) {
+  const std::string_view name = typeName(code);
+  return name.empty() ? "type " + std::to_string(code) : std::string(name);
 }
 
 }  // namespace qvr::host

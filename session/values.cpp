@@ -118,10 +118,7 @@ std::optional<std::string> formatNumber(const std::string& format, double value)
   return printed(*conversion, value);
 }
 
-std::string kindName(std::int32_t typeCode) {
-  const std::string_view name = host::typeName(typeCode);
-  return name.empty() ? "type " + std::to_string(typeCode) : std::string(name);
-}
+std::string kindName(std::int32_t typeCode) { return host::typeNameOrCode(typeCode); }
 
 std::string dateText(std::int64_t raw) {
   char text[16];

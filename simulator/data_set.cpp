@@ -131,29 +131,6 @@ constexpr const char* kUploadFormat = "QVR data set";
 constexpr int kUploadVersion = 1;
 constexpr const char* kUploadParts[] = {"format", "version", "device", "values", "table"};
 
-// The type names an upload gives its values, by wire type code.
-std::string typeName(int code) {
-  switch (code) {
-    case type_code::kFloat:
-      return "float";
-    case type_code::kInteger:
-      return "integer";
-    case type_code::kUnsigned:
-      return "unsigned";
-    case type_code::kEnumerated:
-      return "enumerated";
-    case type_code::kBitEnumerated:
-      return "bit-enumerated";
-    case type_code::kIndex:
-      return "index";
-    case type_code::kPackedAscii:
-      return "text";
-    case type_code::kDate:
-      return "date";
-  }
-  return "type " + std::to_string(code);
-}
-
 std::int64_t identityField(const json& device, const char* field) {
   if (!device.contains(field) || !device.at(field).is_number_integer())
     throw DataSetError(std::string("device.") + field + ": expected a whole number");
@@ -183,7 +160,7 @@ void loadDevice(Store& store, const DeviceTable& deviceTable, const json& dataSe
 host::Value uploadedValue(const WireType& type, const json& entry, const std::string& where) {
   if (!entry.is_object() || !entry.contains("type") || !entry.contains("value"))
     throw DataSetError(where + ": expected {\"type\", \"value\"}");
-  const std::string expected = typeName(type.code);
+  const std::string expected = host::typeNameOrCode(type.code);
   if (entry.at("type") != expected)
     throw DataSetError(where + ": the device holds a value of type " + expected + ", the data set gives " +
                        entry.at("type").dump());
