@@ -2,11 +2,13 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace qvr::ui {
 
@@ -131,8 +133,18 @@ int Server::bind() {
   return port;
 }
 
-void Server::run() { server_->listen_after_bind(); }
+void Server::run() {
+  serving_ = true;
+  if (!stopRequested_) server_->listen_after_bind();
+  served_ = true;
+}
 
-void Server::stop() { server_->stop(); }
+void Server::stop() {
+  stopRequested_ = true;
+  // run() either sees the request before it serves, or has begun: then
+  // wait until the library's loop is running so that its stop() counts.
+  while (serving_ && !served_ && !server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  server_->stop();
+}
 
 }  // namespace qvr::ui

@@ -2,6 +2,7 @@
 // the JSON interface under /api, answered by the application.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,7 @@ class Server {
   // std::runtime_error when it cannot.
   int bind();
   // Serves until stop() (from another thread or a signal handler's thread).
+  // A stop() that comes before run() has begun to serve still ends it.
   void run();
   void stop();
 
@@ -54,6 +56,11 @@ class Server {
   App& app_;
   ServerOptions options_;
   std::unique_ptr<httplib::Server> server_;
+  // The HTTP library's stop() does nothing until its loop runs: a stop in
+  // between would be lost and run() would serve for ever.
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> serving_{false};
+  std::atomic<bool> served_{false};
 };
 
 }  // namespace qvr::ui
