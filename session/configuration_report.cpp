@@ -48,6 +48,7 @@ std::vector<std::pair<std::string, std::string>> identityRows(const Configuratio
           {"Device id", std::to_string(d.deviceId) + " (0x" + hex(d.deviceId, 6) + ")"},
           {"Device name", d.name},
           {"Tag", r.tag},
+          {"Values from", r.source},
           {"Made", r.made}};
 }
 
@@ -73,8 +74,9 @@ std::size_t tableLinesInUse(const std::vector<std::pair<double, double>>& lines)
 
 ConfigurationReport configurationReport(refhost::Host& host, const std::string& uploadMenu, const std::string& lang,
                                         const ValueGiven& given, bool tableGiven, const ReportDevice& device,
-                                        const std::string& made) {
+                                        const std::string& made, const std::string& source) {
   ConfigurationReport report;
+  report.source = source;
   report.device = device;
   report.made = made;
   report.tag = given("tag") ? oneLine(hostText(host.value("tag"))) : kNotRead;

@@ -48,6 +48,7 @@ struct ConfigurationReport {
   ReportDevice device;
   std::string tag;   // kNotRead when not read
   std::string made;  // date and time the report was made
+  std::string source;  // where the values are from: "the device", or a configuration opened offline
   std::vector<ReportValue> values;
   bool tableRead = false;
   std::vector<ReportLine> table;  // the lines in use, when read
@@ -67,7 +68,7 @@ using ValueGiven = std::function<bool(const std::string& variable)>;
 // lines in use when `tableGiven`. Access codes show as "***".
 ConfigurationReport configurationReport(refhost::Host& host, const std::string& uploadMenu, const std::string& lang,
                                         const ValueGiven& given, bool tableGiven, const ReportDevice& device,
-                                        const std::string& made);
+                                        const std::string& made, const std::string& source = "the device");
 
 // The number of lines in use of a table: up to the last line that holds
 // anything (a first line of 0 / 0 is in use when later lines are).
