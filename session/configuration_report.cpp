@@ -58,9 +58,13 @@ constexpr const char* kTitle = "Configuration report";
 
 std::vector<std::string> ConfigurationReport::notRead() const {
   std::vector<std::string> names;
-  if (tag == kNotRead) names.push_back("tag");
-  for (const auto& v : values)
+  bool tagRow = false;
+  for (const auto& v : values) {
+    tagRow = tagRow || v.name == "tag";
     if (!v.read) names.push_back(v.name);
+  }
+  // The tag in the head is one of the values when the menu holds it.
+  if (tag == kNotRead && !tagRow) names.insert(names.begin(), "tag");
   if (!tableRead) names.push_back("table");
   return names;
 }
