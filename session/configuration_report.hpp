@@ -46,8 +46,8 @@ struct ReportLine {
 
 struct ConfigurationReport {
   ReportDevice device;
-  std::string tag;   // kNotRead when not read
-  std::string made;  // date and time the report was made
+  std::string tag;     // kNotRead when not read
+  std::string made;    // date and time the report was made
   std::string source;  // where the values are from: "the device", or a configuration opened offline
   std::vector<ReportValue> values;
   bool tableRead = false;
