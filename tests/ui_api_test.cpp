@@ -259,6 +259,27 @@ TEST(UiApiDevice, ACompareMarksDifferencesAndWritesOnlyTheChosenValues) {
   EXPECT_EQ(table.body["comparison"]["table"]["differs"], false);
 }
 
+// The post-download hook writes every table line from the host: chosen
+// values without the table go in only with the device's own lines. Lines
+// the table editor holds and has not written are not the device's: nothing
+// is sent then, and the comparison says the table is not read.
+TEST_F(UiApi, ChosenValuesWaitForTheDevicesTable) {
+  const json set = post(*app, "/api/upload", {{"accessCode", 517}}).body["dataSet"];
+  ASSERT_TRUE(set.contains("table")) << set.dump();
+  const Response stored = post(*app, "/api/table", {{"lines", {{{"index", 1}, {"level", 2.0}, {"volume", 40.0}}}}});
+  ASSERT_EQ(stored.status, 200) << stored.body.dump();
+  const Response compared = post(*app, "/api/compare", {{"dataSet", set}});
+  ASSERT_EQ(compared.status, 200) << compared.body.dump();
+  EXPECT_EQ(compared.body["table"]["read"], false);
+  EXPECT_EQ(compared.body["table"]["differs"], nullptr);
+  auto* simulator = app->device()->simulator();
+  const auto sent = simulator->exchanges();
+  const Response r = post(*app, "/api/compare/write", {{"dataSet", set}, {"names", {"parTankShape"}}});
+  EXPECT_EQ(r.status, 409) << r.body.dump();
+  EXPECT_NE(r.body.value("error", "").find("table"), std::string::npos) << r.body.dump();
+  EXPECT_EQ(simulator->exchanges(), sent);
+}
+
 // Offline the comparison is with the configuration that is open; writing
 // needs a device.
 TEST(UiApiOffline, ACompareOfflineIsAgainstTheOpenConfiguration) {
