@@ -12,6 +12,7 @@
 #include "session/exchange_json.hpp"
 #include "session/items.hpp"
 #include "qvrdd/overview.hpp"
+#include "qvrdd/report.hpp"
 #include "qvrdd/serve.hpp"
 #include "session/tree.hpp"
 #include "qvrdd/ui.hpp"
@@ -43,7 +44,8 @@ constexpr const char* kUsage =
     "examples (the device is the simulated transmitter unless --device says otherwise):\n"
     "  qvrdd overview                           the device and its basic setup, for a first look\n"
     "  qvrdd read parTankShape --format text    read a value from the device\n"
-    "  qvrdd tree --lang de                     the menu tree in German\n";
+    "  qvrdd tree --lang de                     the menu tree in German\n"
+    "  qvrdd report --format html > report.html the configuration report to file or print\n";
 
 constexpr int kHostFailure = 1;
 constexpr int kUsageError = 2;
@@ -88,6 +90,7 @@ struct Options {
   qvr::tool::SerialServeOptions serial;
   qvr::tool::HartIpServeOptions hartIp;
   std::string format = "json";  // or "text", for a person
+  std::string reportFormat = "text";  // report: or "html", to file or print
   bool text() const { return format == "text"; }
   std::string language() const { return lang.empty() ? "en" : lang; }
 };
@@ -440,6 +443,22 @@ int run(const std::string& command, const Options& o) {
                                o.language(), std::cout)
                ? 0
                : kHostFailure;
+  } else if (command == "report") {
+    qvr::tool::Device device(o.device);
+    useDeviceCodes(device, o);
+    sayNote(device);
+    if (!device.transport()) throw UsageError("report needs a device: leave --device at sim or give hart-ip://...");
+    device.expect(describedDevice(library));
+    Progress progress(o.quiet);
+    qvr::tool::ReportOptions options{o.reportFormat, o.language(), o.device.force, [&progress](const std::string& text) {
+                                       if (text.empty())
+                                         progress.clear();
+                                       else
+                                         progress.say(text);
+                                     }};
+    return qvr::tool::report(host, *model, *library.createKernelInformation(), device, options, std::cout, std::cerr)
+               ? 0
+               : kHostFailure;
   } else if (command == "dump") {
     out = qvr::refhost::dumpJson(host, *model);
   } else {
@@ -629,6 +648,18 @@ int main(int argc, char** argv) {
   addTextLang(overview);
   addDevice(overview);
   addSimulator(overview);
+  auto* report = app.add_subcommand(
+      "report",
+      "the configuration report to file: the device, its tag, every value of the data set with its unit, the "
+      "linearisation table's lines in use and when it was made; a value the device did not give is \"not read\" "
+      "(and exit code 1)");
+  report->add_option("--format", o.reportFormat, "text (default, for a terminal) or html (a printable page to file)")
+      ->check(CLI::IsMember({"text", "html"}));
+  report->add_option("--lang", o.lang, "the language of labels and values (default en)")
+      ->check(CLI::IsMember(qvr::refhost::languageCodes()));
+  addState(report);
+  addDevice(report);
+  addSimulator(report);
   auto* dump = app.add_subcommand("dump", "every declared item with its computed attributes");
   addState(dump);
   addDrops(dump);

@@ -3,7 +3,7 @@
 #
 # The command line only: what it shows is the host-side library's
 # (session/), the browser host is ui/.
-add_executable(qvrdd ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURRENT_LIST_DIR}/overview.cpp
+add_executable(qvrdd ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURRENT_LIST_DIR}/overview.cpp ${CMAKE_CURRENT_LIST_DIR}/report.cpp
                      ${CMAKE_CURRENT_LIST_DIR}/serve.cpp ${CMAKE_CURRENT_LIST_DIR}/ui.cpp
                      ${CMAKE_CURRENT_LIST_DIR}/version.cpp)
 target_link_libraries(qvrdd PRIVATE qvr_session qvr_serial qvr_ui CLI11::CLI11)

@@ -223,6 +223,13 @@ void requireIdentified(refhost::Host& host, hart::Transport& transport) {
 
 }  // namespace
 
+bool downloadWrites(refhost::Host& host, const std::string& variable, bool readOnlyInMenu) {
+  if (readOnlyInMenu) return false;
+  auto var = computedVariable(host, variable);
+  if (!var || hostSide(*var)) return false;
+  return parameterIndex(host, variable) || carrier(host, variable, true);
+}
+
 bool unlocks(std::int64_t code) {
   const auto codes = support::accessCodes();
   for (const auto user : codes->user)
@@ -456,12 +463,10 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
   // again as long as a pass gets further.
   std::vector<std::string> writable;
   for (const auto& name : order) {
-    if (table.count(name) || readOnly[name]) continue;
-    auto var = computedVariable(host, name);
+    if (table.count(name) || !downloadWrites(host, name, readOnly[name])) continue;
     // A variable whose handling the component leaves to the host is
     // readable and writable.
-    if (!var || hostSide(*var) || !writableNow(*var)) continue;
-    if (parameterIndex(host, name) || carrier(host, name, true)) writable.push_back(name);
+    if (writableNow(*computedVariable(host, name))) writable.push_back(name);
   }
   std::set<std::string> asked;
   for (const auto& [name, value] : set.values) asked.insert(name);

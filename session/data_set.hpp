@@ -137,6 +137,12 @@ nlohmann::json dataSetOf(refhost::Host& host, const TransferSettings& settings, 
 // value against its variable's type. Sends nothing; throws DataSetRefused.
 DataSet checkDataSet(refhost::Host& host, const nlohmann::json& dataSet, const TransferSettings& settings);
 
+// Whether a download of a data set holding the variable writes it (when the
+// access code the device has during the download lets it): an entry of the
+// upload menu that is not read-only there, a device variable (not one the
+// host holds) carried by a write command.
+bool downloadWrites(refhost::Host& host, const std::string& variable, bool readOnlyInMenu);
+
 // Writes the data set into the device. Returns the report:
 //   {"device", "hooks": [run reports], "reads", "writes": [...],
 //    "written": [names the device took], "notWritten": [names it did not],

@@ -170,6 +170,161 @@ TEST_F(UiApi, DownloadShowsEachHooksVerdict) {
   EXPECT_TRUE(stopped.contains("readBack")) << stopped.dump();
 }
 
+// A stored data set compared with the device: one row per value with the
+// file's and the device's value, differences marked, a value the device
+// refuses "not read" (never 0); the chosen values alone go in through the
+// download (its hooks and report), and the comparison after it is the
+// device's.
+TEST(UiApiDevice, ACompareMarksDifferencesAndWritesOnlyTheChosenValues) {
+  // Level in the customer unit: the download hooks carry the table.
+  const auto start = std::filesystem::temp_directory_path() / "ui_api_test_compare_start.json";
+  std::ofstream(start) << json{{"values", {{"parLevelUllageMode", 0}}}}.dump();
+  const auto options = [&] {
+    AppOptions o = componentOptions();
+    o.device.dataSet = start.string();
+    return o;
+  };
+  // Uploaded in another session: this one has read nothing but what
+  // connecting reads.
+  json set;
+  {
+    App other(options());
+    set = post(other, "/api/upload", {{"accessCode", 517}}).body["dataSet"];
+  }
+  ASSERT_TRUE(set.contains("values")) << set.dump();
+  auto app = std::make_unique<App>(options());
+  std::filesystem::remove(start);
+  auto* simulator = app->device()->simulator();
+  const auto device = [&](const char* name) { return qvr::session::rawJson(simulator->value(name)); };
+  const json shape = device("parTankShape"), dielectric = device("parDielectricConstant");
+  set["values"]["parTankShape"]["value"] = shape == 4 ? 5 : 4;
+  set["values"]["parDielectricConstant"]["value"] = dielectric == 2 ? 3 : 2;
+  set["table"][0] = {{"level", 1.5}, {"volume", 300.0}};
+  simulator->addFaults("response:12=5");  // the message is refused
+  const auto rowOf = [](const json& comparison, const std::string& name) {
+    for (const auto& row : comparison["rows"])
+      if (row["name"] == name) return row;
+    ADD_FAILURE() << name << " is not a row";
+    return json();
+  };
+
+  const Response compared = post(*app, "/api/compare", {{"dataSet", set}});
+  ASSERT_EQ(compared.status, 200) << compared.body.dump();
+  const json& c = compared.body;
+  EXPECT_EQ(c["against"], "device");
+  EXPECT_EQ(c["rows"].size(), set["values"].size());
+  const json row = rowOf(c, "parTankShape");
+  EXPECT_EQ(row["differs"], true);
+  EXPECT_EQ(row["writable"], true);
+  EXPECT_EQ(row["device"]["raw"], shape);
+  EXPECT_EQ(row["file"]["raw"], set["values"]["parTankShape"]["value"]);
+  EXPECT_EQ(row["label"], "tank shape");
+  EXPECT_EQ(rowOf(c, "parEmptyCalibration")["differs"], false);
+  EXPECT_EQ(rowOf(c, "parEmptyCalibration")["unit"], "m");
+  const json message = rowOf(c, "message");
+  EXPECT_EQ(message["device"]["read"], false) << message.dump();
+  EXPECT_EQ(message["device"]["raw"], nullptr);
+  EXPECT_EQ(message["differs"], nullptr) << "not read: not known to differ";
+  EXPECT_EQ(rowOf(c, "parOperationCodeOffP")["file"]["display"], "***");
+  EXPECT_EQ(c["table"]["read"], true);
+  EXPECT_EQ(c["table"]["differs"], true);
+  EXPECT_EQ(c["table"]["lines"][0]["differs"], true);
+  EXPECT_EQ(c["differences"], 3) << "two values and the table";
+  EXPECT_GE(c["notRead"].get<int>(), 1);
+
+  // A name the set does not hold is refused before anything is sent.
+  const auto sent = simulator->exchanges();
+  EXPECT_EQ(post(*app, "/api/compare/write", {{"dataSet", set}, {"names", {"parNoSuch"}}}).status, 400);
+  EXPECT_EQ(simulator->exchanges(), sent);
+
+  const auto lineBefore = simulator->tableLine(1);
+  const Response written = post(*app, "/api/compare/write", {{"dataSet", set}, {"names", {"parTankShape"}}});
+  ASSERT_EQ(written.status, 200) << written.body.dump();
+  EXPECT_EQ(written.body["report"]["written"], json::array({"parTankShape"}));
+  EXPECT_EQ(written.body["verdicts"].size(), 3u) << "the download's hooks ran";
+  EXPECT_EQ(device("parTankShape"), set["values"]["parTankShape"]["value"]);
+  EXPECT_EQ(device("parDielectricConstant"), dielectric) << "a value not chosen was written";
+  EXPECT_EQ(simulator->tableLine(1), lineBefore) << "the table was not chosen";
+  const json& after = written.body["comparison"];
+  EXPECT_EQ(rowOf(after, "parTankShape")["differs"], false);
+  EXPECT_EQ(rowOf(after, "parDielectricConstant")["differs"], true);
+  EXPECT_EQ(after["table"]["differs"], true);
+
+  // The table chosen alone: the file's lines go in, no other value.
+  const Response table =
+      post(*app, "/api/compare/write", {{"dataSet", set}, {"names", json::array()}, {"table", true}});
+  ASSERT_EQ(table.status, 200) << table.body.dump();
+  EXPECT_EQ(simulator->tableLine(1), std::make_pair(1.5, 300.0));
+  EXPECT_EQ(device("parDielectricConstant"), dielectric);
+  EXPECT_EQ(table.body["comparison"]["table"]["differs"], false);
+}
+
+// The post-download hook writes every table line from the host: chosen
+// values without the table go in only with the device's own lines. Lines
+// the table editor holds and has not written are not the device's: nothing
+// is sent then, and the comparison says the table is not read.
+TEST_F(UiApi, ChosenValuesWaitForTheDevicesTable) {
+  const json set = post(*app, "/api/upload", {{"accessCode", 517}}).body["dataSet"];
+  ASSERT_TRUE(set.contains("table")) << set.dump();
+  const Response stored = post(*app, "/api/table", {{"lines", {{{"index", 1}, {"level", 2.0}, {"volume", 40.0}}}}});
+  ASSERT_EQ(stored.status, 200) << stored.body.dump();
+  const Response compared = post(*app, "/api/compare", {{"dataSet", set}});
+  ASSERT_EQ(compared.status, 200) << compared.body.dump();
+  EXPECT_EQ(compared.body["table"]["read"], false);
+  EXPECT_EQ(compared.body["table"]["differs"], nullptr);
+  auto* simulator = app->device()->simulator();
+  const auto sent = simulator->exchanges();
+  const Response r = post(*app, "/api/compare/write", {{"dataSet", set}, {"names", {"parTankShape"}}});
+  EXPECT_EQ(r.status, 409) << r.body.dump();
+  EXPECT_NE(r.body.value("error", "").find("table"), std::string::npos) << r.body.dump();
+  EXPECT_EQ(simulator->exchanges(), sent);
+}
+
+// Offline the comparison is with the configuration that is open; writing
+// needs a device.
+TEST(UiApiOffline, ACompareOfflineIsAgainstTheOpenConfiguration) {
+  const auto file = std::filesystem::temp_directory_path() / "ui_api_test_compare.json";
+  json set;
+  {
+    App online(componentOptions());
+    set = post(online, "/api/upload", {{"accessCode", 517}}).body["dataSet"];
+    std::ofstream(file) << set.dump();
+  }
+  AppOptions options = componentOptions();
+  options.device.device = "none";
+  options.dataSetFile = file.string();
+  App app(std::move(options));
+  std::filesystem::remove(file);
+  set["values"]["parTagNumber"]["value"] = "OTHER";
+  const Response r = post(app, "/api/compare", {{"dataSet", set}});
+  ASSERT_EQ(r.status, 200) << r.body.dump();
+  EXPECT_EQ(r.body["against"], "configuration");
+  EXPECT_EQ(r.body["differences"], 1);
+  EXPECT_EQ(r.body["notRead"], 0);
+  EXPECT_EQ(post(app, "/api/compare/write", {{"dataSet", set}}).status, 409);
+  EXPECT_EQ(post(app, "/api/compare", {{"dataSet", {{"format", "other"}}}}).status, 400);
+  EXPECT_EQ(post(app, "/api/compare", json::object()).status, 400);
+}
+
+// The report from the page: the device's values, a refused one not read
+// and named; HTML or text.
+TEST(UiApiDevice, TheReportNamesWhatTheDeviceDidNotGive) {
+  App app(componentOptions());
+  app.device()->simulator()->addFaults("response:12=5");
+  const Response html = get(app, "/api/report", {{"format", "html"}, {"lang", "de"}});
+  ASSERT_EQ(html.status, 200) << html.body.dump();
+  const std::string document = html.body["document"];
+  EXPECT_EQ(document.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(document.find("Tankgeometrie"), std::string::npos);
+  EXPECT_NE(document.find("QLR-SIM"), std::string::npos);
+  ASSERT_EQ(html.body["notRead"].size(), 1u) << html.body["notRead"].dump();
+  EXPECT_EQ(html.body["notRead"][0]["name"], "message");
+  const Response text = get(app, "/api/report", {{"format", "text"}});
+  ASSERT_EQ(text.status, 200);
+  EXPECT_EQ(text.body["document"].get<std::string>().rfind("Configuration report\n", 0), 0u);
+  EXPECT_EQ(get(app, "/api/report", {{"format", "pdf"}}).status, 400);
+}
+
 TEST_F(UiApi, WritesThatAreRefusedWithTheReason) {
   // Locked: the component's handling has no WRITE for parTankShape.
   Response r = post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}});

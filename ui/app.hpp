@@ -110,6 +110,9 @@ class App {
   json connect();
   json upload(const json& body);
   json download(const json& body);
+  json compare(const json& body);
+  json compareWrite(const json& body);
+  json report(const Params& params);
 
   // ---- helpers over the host (mutex held) ----
   json variableView(const std::string& name, const std::string& lang);
@@ -144,6 +147,12 @@ class App {
   void requireConnection() const;
   std::string enumText(const std::string& variable, std::int64_t value, const std::string& lang);
   void loadDataSet(const std::string& file);
+  // A data set compared with the device's values (ui/compare.cpp).
+  json comparison(const json& dataSet, const std::string& lang);
+  // The device's table lines are the host's (read now where not yet): true
+  // offline, false when the device did not give them or the table editor
+  // holds lines not written.
+  bool deviceTableRead();
   void refreshSessionFacts();
   void describedFacts(bool described, const std::string& reason);
   session::TransferSettings transferSettings();

@@ -449,6 +449,69 @@ const tests = [
     await shot(page, 'diagnosis');
     await page.close();
   }],
+
+  ['a data set file compared with the device, its chosen difference written', async (context) => {
+    const {page} = await openPage(context);
+    await page.click(byId('tab-dataset'));
+    const {dataSet: set} = await apiPost('/api/upload', {accessCode: 517});
+    const read = async (name) => (await apiPost('/api/read', {name})).variable.value.raw;
+    const shape = await read('parTankShape');
+    const dielectric = await read('parDielectricConstant');
+    set.values.parTankShape.value = shape === 4 ? 5 : 4;
+    set.values.parDielectricConstant.value = dielectric === 2 ? 3 : 2;
+    const folder = mkdtempSync(path.join(tmpdir(), 'qvrdd-ui-compare-'));
+    try {
+      const file = path.join(folder, 'stored.json');
+      writeFileSync(file, JSON.stringify(set));
+      await page.setInputFiles(byId('compare-file'), file);
+      const row = (name) => byId(`compare-row-${name}`);
+      await page.waitForSelector(`${row('parTankShape')}[data-differs="true"]`);
+      check(await page.isChecked(byId('compare-check-parTankShape')), 'a difference the device can take is not chosen');
+      check(await page.isVisible(`${row('parDielectricConstant')}[data-differs="true"]`), 'a second difference is not shown');
+      const against = await page.getAttribute(byId('compare-table'), 'data-against');
+      check(against === 'device', `compared against "${against}"`);
+      // The person keeps only the tank shape chosen.
+      for (const box of await page.locator(`${byId('compare-table')} input[type="checkbox"]:checked`).all()) {
+        if ((await box.getAttribute('data-testid')) !== 'compare-check-parTankShape') await box.uncheck();
+      }
+      await page.click(byId('compare-write-chosen'));
+      await page.waitForSelector(byId('compare-written'));
+      check(!(await page.locator(byId('compare-error')).count()),
+            `the write failed: ${await page.textContent(byId('compare-error')).catch(() => '')}`);
+      // Every value shown: the written one is the device's and the same now.
+      await page.uncheck(byId('compare-only-differences'));
+      await page.waitForSelector(`${row('parTankShape')}[data-differs="false"]`);
+      check(await read('parTankShape') === set.values.parTankShape.value, 'the chosen value did not reach the device');
+      check(await read('parDielectricConstant') === dielectric, 'a value not chosen was written');
+      check(await page.isVisible(`${row('parDielectricConstant')}[data-differs="true"]`),
+            'the value not chosen is no longer shown as a difference');
+      const verdicts = await page.locator(`${byId('compare-verdicts')} li`).allTextContents();
+      check(verdicts.some((v) => /__QVR__post_download/.test(v)), `the download hooks did not run: ${verdicts.join(' | ')}`);
+      await shot(page, 'compare');
+    } finally {
+      rmSync(folder, {recursive: true, force: true});
+      await apiPost('/api/write', {name: 'parOperationCode', value: 517}).catch(() => {});
+      await apiPost('/api/write', {name: 'parTankShape', value: shape}).catch(() => {});
+    }
+    await page.close();
+  }],
+
+  ['the configuration report opens printable in a new tab', async (context) => {
+    const {page} = await openPage(context);
+    await page.click(byId('tab-dataset'));
+    const [tab] = await Promise.all([context.waitForEvent('page'), page.click(byId('report-open'))]);
+    await tab.waitForURL(/^blob:/);
+    await tab.waitForSelector('table.values');
+    const text = await tab.textContent('body');
+    for (const shown of ['Configuration report', 'Korvantis', 'tank shape', 'Linearisation table']) {
+      check(text.includes(shown), `the report does not show "${shown}"`);
+    }
+    check(!text.includes('not read'), 'the report has values not read from the simulated device');
+    await page.waitForSelector(byId('report-made'));
+    check(!(await page.locator(byId('report-not-read')).count()), 'the page names values not read');
+    await tab.close();
+    await page.close();
+  }],
 ];
 
 // ---- against a device over HART-IP that goes and comes back ----

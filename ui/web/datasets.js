@@ -4,29 +4,34 @@
 // upload asks for it (masked; the server's default, the settings' user
 // code, when the field is left empty and the server has one), and a
 // download of a set whose code cannot unlock asks for one before anything
-// is sent.
+// is sent. Beside them: a stored data set compared with the device
+// (compare.js) and the configuration report (report.js).
 
-import {api} from './api.js';
+import {api, currentLanguage} from './api.js';
+import {CompareView} from './compare.js';
 import {h, clear, prettyJson, toast} from './dom.js';
+import {t} from './i18n.js';
+import {ReportCard} from './report.js';
+import './texts_compare.js';
 
 // One hook's verdict: which hook, and __QVR__abort_process in words after it.
-function verdictItem(v) {
+export function verdictItem(v) {
   return h('li', {}, h('code', {}, v.hook), `: ${v.verdict}`);
 }
 
 // What the device holds now of what a stopped download had written.
-function readBackList(entries) {
-  if (!entries?.length) return h('p', {class: 'muted'}, 'Nothing had been written.');
+export function readBackList(entries) {
+  if (!entries?.length) return h('p', {class: 'muted'}, t('compare.nothingWritten'));
   return h('ul', {class: 'read-back', dataset: {testid: 'dataset-read-back'}},
            entries.map((e) => h('li', {}, h('code', {}, e.name), ': ',
                                 e.value?.read === false ? '—' : `${e.value?.display ?? ''} ${e.value?.unit ?? ''}`.trim(),
                                 e.error ? ` (${e.error})` : '')));
 }
 
-function codeValue(text) {
+export function codeValue(text) {
   const trimmed = text.trim();
   if (trimmed === '') return undefined;
-  if (!/^\d+$/.test(trimmed)) throw new Error(`"${text}" is not an access code (a whole number)`);
+  if (!/^\d+$/.test(trimmed)) throw new Error(t('compare.notACode', {text}));
   return Number(trimmed);
 }
 
@@ -35,39 +40,44 @@ export class DataSetView {
     this.container = container;
     this.hooks = hooks;
     this.built = false;
+    this.compare = new CompareView(hooks);
+    this.report = new ReportCard();
   }
 
   build() {
     this.uploadButton = h('button', {type: 'button', class: 'primary', dataset: {testid: 'dataset-upload'},
-                                     onclick: () => this.upload()}, 'Upload from device');
+                                     onclick: () => this.upload()}, t('compare.uploadFromDevice'));
     this.uploadCode = h('input', {type: 'password', autocomplete: 'off', inputmode: 'numeric',
                                   dataset: {testid: 'dataset-upload-code'}});
-    this.uploadCodeLine = h('label', {class: 'code-line'}, 'Access code the data set unlocks with: ', this.uploadCode);
+    this.uploadCodeLine = h('label', {class: 'code-line'}, t('compare.uploadCode'), this.uploadCode);
     this.fileInput = h('input', {type: 'file', accept: '.json,application/json', dataset: {testid: 'dataset-file'},
                                  onchange: () => this.download()});
     this.result = h('div', {class: 'dataset-result', dataset: {testid: 'dataset-result'}});
+    this.downloadCard = h('div', {class: 'card'}, h('h2', {}, t('compare.download')),
+                          h('p', {}, t('compare.downloadHint')),
+                          h('label', {class: 'file'}, t('compare.dataSetFile'), this.fileInput));
     clear(this.container,
-          h('div', {class: 'view-head'}, h('h1', {}, 'Data set')),
+          h('div', {class: 'view-head'}, h('h1', {}, t('compare.title'))),
           h('div', {class: 'cards'},
-            h('div', {class: 'card'}, h('h2', {}, 'Upload'),
-              h('p', {}, 'Reads the parameters from the device and offers them as a JSON file.'),
+            h('div', {class: 'card'}, h('h2', {}, t('compare.upload')),
+              h('p', {}, t('compare.uploadHint')),
               this.uploadCodeLine, h('p', {}, this.uploadButton)),
-            h('div', {class: 'card'}, h('h2', {}, 'Download'),
-              h('p', {}, 'Writes a stored data set into the device. The download hooks may refuse it.'),
-              h('label', {class: 'file'}, 'Data set file: ', this.fileInput))),
-          this.result);
-    this.built = true;
+            this.downloadCard, this.compare.card(), this.report.card()),
+          this.result, this.compare.area());
+    this.built = currentLanguage();
   }
 
   show() {
-    if (!this.built) this.build();
+    // Built again in another language (an open comparison is asked for again).
+    if (this.built !== currentLanguage()) this.build();
     const online = this.hooks.online();
     // Offline the same button saves the configuration that is open.
-    this.uploadButton.textContent = online ? 'Upload from device' : 'Save the configuration';
+    this.uploadButton.textContent = online ? t('compare.uploadFromDevice') : t('compare.saveConfiguration');
     this.uploadButton.disabled = false;
     this.uploadCodeLine.hidden = !online;
     const hasDefault = Boolean(this.hooks.session?.()?.dataSetCodeDefault);
-    this.uploadCode.placeholder = hasDefault ? 'the settings\' user code' : 'required';
+    this.uploadCode.placeholder = hasDefault ? t('compare.codeDefault') : t('compare.codeRequired');
+    this.compare.show(online);
   }
 
   async upload() {
@@ -79,18 +89,19 @@ export class DataSetView {
       return;
     }
     this.uploadButton.disabled = true;
-    clear(this.result, h('p', {class: 'muted'}, 'Uploading…'));
+    clear(this.result, h('p', {class: 'muted'}, t('compare.uploading')));
     try {
       const answer = this.hooks.online() ? await api.upload(code) : await api.upload();
       const text = JSON.stringify(answer.dataSet, null, 2) + '\n';
       const url = URL.createObjectURL(new Blob([text], {type: 'application/json'}));
       const name = `data-set-${new Date().toISOString().replace(/[:.]/g, '-')}.json`;
-      const link = h('a', {href: url, download: name, dataset: {testid: 'dataset-save'}}, `Save ${name}`);
-      clear(this.result, h('h2', {}, 'Upload done'), h('p', {}, link),
-            h('details', {}, h('summary', {}, 'Report'), h('pre', {class: 'json'}, prettyJson(answer.report))));
+      const link = h('a', {href: url, download: name, dataset: {testid: 'dataset-save'}}, t('compare.saveFile', {name}));
+      clear(this.result, h('h2', {}, t('compare.uploadDone')), h('p', {}, link),
+            h('details', {}, h('summary', {}, t('compare.transferReport')),
+              h('pre', {class: 'json'}, prettyJson(answer.report))));
       link.click();
     } catch (error) {
-      clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, `Upload failed: ${error.message}`));
+      clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, t('compare.uploadFailed', {why: error.message})));
       if (error.body?.needsCode) this.uploadCode.focus();
     } finally {
       this.uploadButton.disabled = false;
@@ -105,22 +116,23 @@ export class DataSetView {
     try {
       JSON.parse(text);
     } catch (error) {
-      clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, `${file.name} is not JSON: ${error.message}`));
+      clear(this.result, h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, t('compare.notJson', {file: file.name, why: error.message})));
       return;
     }
     await this.send(file.name, text);
   }
 
   async send(name, text, code) {
-    clear(this.result, h('p', {class: 'muted'}, `Downloading ${name}…`));
+    clear(this.result, h('p', {class: 'muted'}, t('compare.downloading', {name})));
     try {
       const answer = await api.download(text, code);
       const verdicts = answer.verdicts ?? [];
-      clear(this.result, h('h2', {dataset: {testid: 'dataset-done'}}, `Download of ${name} finished`),
+      clear(this.result, h('h2', {dataset: {testid: 'dataset-done'}}, t('compare.downloadFinished', {name})),
             h('ul', {class: 'verdicts', dataset: {testid: 'dataset-verdicts'}},
-              verdicts.length ? verdicts.map(verdictItem) : h('li', {}, 'No verdict from the download hooks.')),
-            h('details', {}, h('summary', {}, 'Report'), h('pre', {class: 'json'}, prettyJson(answer.report))));
-      toast('Download finished.', 'ok');
+              verdicts.length ? verdicts.map(verdictItem) : h('li', {}, t('compare.noVerdict'))),
+            h('details', {}, h('summary', {}, t('compare.transferReport')),
+              h('pre', {class: 'json'}, prettyJson(answer.report))));
+      toast(t('compare.downloadDone'), 'ok');
       await this.hooks.afterChange?.();
     } catch (error) {
       if (error.body?.needsCode) {
@@ -131,15 +143,16 @@ export class DataSetView {
       // what it had taken is read back and shown.
       const device = error.status === 422 || error.status === 502;
       const stopped = error.body?.report?.stopped !== undefined;
-      const heading = device ? (stopped || error.status === 502 ? 'Download stopped' : 'Download not complete') :
-                               'Download refused';
+      const heading = device ? t(stopped || error.status === 502 ? 'compare.downloadStopped' : 'compare.downloadIncomplete') :
+                               t('compare.downloadRefused');
       clear(this.result,
             h('p', {class: 'error', dataset: {testid: 'dataset-error'}}, `${heading}: ${error.message}`),
             error.body?.verdicts ?
               h('ul', {class: 'verdicts', dataset: {testid: 'dataset-verdicts'}}, error.body.verdicts.map(verdictItem)) : null,
-            error.body?.readBack ? h('div', {}, h('h2', {}, 'The device holds now'), readBackList(error.body.readBack)) : null,
+            error.body?.readBack ? h('div', {}, h('h2', {}, t('compare.deviceHoldsNow')), readBackList(error.body.readBack)) : null,
             error.body?.report ?
-              h('details', {}, h('summary', {}, 'Report'), h('pre', {class: 'json'}, prettyJson(error.body.report))) : null);
+              h('details', {}, h('summary', {}, t('compare.transferReport')),
+                h('pre', {class: 'json'}, prettyJson(error.body.report))) : null);
       if (device) await this.hooks.afterChange?.();
     }
   }
@@ -157,16 +170,16 @@ export class DataSetView {
         return;
       }
       if (code === undefined) {
-        toast('Give the access code to download with.', 'error');
+        toast(t('compare.giveCode'), 'error');
         return;
       }
       await this.send(name, text, code);
     };
     clear(this.result,
           h('p', {class: 'error', dataset: {testid: 'dataset-needs-code'}}, `${name}: ${why}`),
-          h('label', {class: 'code-line'}, 'Access code to download with: ', input), ' ',
+          h('label', {class: 'code-line'}, t('compare.downloadCode'), input), ' ',
           h('button', {type: 'button', class: 'primary', dataset: {testid: 'dataset-download-with-code'}, onclick: go},
-            'Download with this code'));
+            t('compare.downloadWithCode')));
     input.focus();
   }
 }
