@@ -404,8 +404,9 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
     stopWhenCancelled();
     const VariableTransfer t = readVariable(host, transport, name);
     if (!t.succeeded())
-      throw TransferError("reading " + name + ": " +
-                          (t.result.ok ? "the device answered " + std::to_string(t.result.responseCode) : t.result.error));
+      throw TransferError(
+          "reading " + name + ": " +
+          (t.result.ok ? "the device answered " + std::to_string(t.result.responseCode) : t.result.error));
   }
   steps.at(1 + toRead.size(), kPreUpload);
   run(kPreUpload);

@@ -8,6 +8,7 @@
 
 import {api} from './api.js';
 import {h, clear, prettyJson, toast} from './dom.js';
+import {ProgressBar, cancelTransfer, withProgress} from './progress.js';
 
 // One hook's verdict: which hook, and __QVR__abort_process in words after it.
 function verdictItem(v) {
@@ -46,6 +47,7 @@ export class DataSetView {
     this.fileInput = h('input', {type: 'file', accept: '.json,application/json', dataset: {testid: 'dataset-file'},
                                  onchange: () => this.download()});
     this.result = h('div', {class: 'dataset-result', dataset: {testid: 'dataset-result'}});
+    this.progress = new ProgressBar({testid: 'dataset-progress', onCancel: cancelTransfer});
     clear(this.container,
           h('div', {class: 'view-head'}, h('h1', {}, 'Data set')),
           h('div', {class: 'cards'},
@@ -55,7 +57,7 @@ export class DataSetView {
             h('div', {class: 'card'}, h('h2', {}, 'Download'),
               h('p', {}, 'Writes a stored data set into the device. The download hooks may refuse it.'),
               h('label', {class: 'file'}, 'Data set file: ', this.fileInput))),
-          this.result);
+          this.progress.element, this.result);
     this.built = true;
   }
 
@@ -81,7 +83,7 @@ export class DataSetView {
     this.uploadButton.disabled = true;
     clear(this.result, h('p', {class: 'muted'}, 'Uploading…'));
     try {
-      const answer = this.hooks.online() ? await api.upload(code) : await api.upload();
+      const answer = await withProgress(this.progress, this.hooks.online() ? api.upload(code) : api.upload());
       const text = JSON.stringify(answer.dataSet, null, 2) + '\n';
       const url = URL.createObjectURL(new Blob([text], {type: 'application/json'}));
       const name = `data-set-${new Date().toISOString().replace(/[:.]/g, '-')}.json`;
@@ -114,7 +116,7 @@ export class DataSetView {
   async send(name, text, code) {
     clear(this.result, h('p', {class: 'muted'}, `Downloading ${name}…`));
     try {
-      const answer = await api.download(text, code);
+      const answer = await withProgress(this.progress, api.download(text, code));
       const verdicts = answer.verdicts ?? [];
       clear(this.result, h('h2', {dataset: {testid: 'dataset-done'}}, `Download of ${name} finished`),
             h('ul', {class: 'verdicts', dataset: {testid: 'dataset-verdicts'}},
