@@ -536,7 +536,8 @@ const tests = [
       await page.fill(byId('table-volume-2'), '7');
       await page.setInputFiles(byId('table-import-file'), exported);
       await page.waitForSelector(`${byId('view-table')}[data-import="taken"]`);
-      check(Number(await page.inputValue(byId('table-volume-2'))) === 1.25, 'the imported table lost line 2');
+      const line2 = await page.inputValue(byId('table-volume-2'));
+      check(line2 === '1,25', `line 2 of the imported table holds "${line2}"`);
       check(await page.inputValue(byId('table-level-6')) === '0', 'the lines after the file are not empty');
 
       // A level that falls is asked about before anything goes to the device.

@@ -10,7 +10,8 @@ import {t} from './i18n.js';
 import {runMethod} from './methods.js';
 import {loadPlotLibrary} from './plot.js';
 import {ProgressBar} from './progress.js';
-import {CsvError, TABLE_LINES, linesInUse, notMonotone, parseCsv, tableCsv} from './table_lines.js';
+import {CsvError, TABLE_LINES, decimalSeparator, linesInUse, notMonotone, numberText, parseCsv,
+  tableCsv} from './table_lines.js';
 import './texts_table.js';
 
 // A number as a person types it: a decimal comma or point; empty is none.
@@ -121,8 +122,11 @@ export class TableView {
   }
 
   lineRow(line) {
-    // A line the device has not given is empty ("—"), never 0.
-    const input = (field) => h('input', {type: 'text', inputmode: 'decimal', value: String(line[field] ?? ''),
+    // A line the device has not given is empty ("—"), never 0; numbers as
+    // the chosen language writes them.
+    const decimal = decimalSeparator(currentLanguage());
+    const shown = (value) => (value === null || value === undefined ? '' : numberText(value, decimal));
+    const input = (field) => h('input', {type: 'text', inputmode: 'decimal', value: shown(line[field]),
                                          placeholder: line[field] === null ? '—' : undefined,
                                          dataset: {field, index: String(line.index), testid: `table-${field}-${line.index}`},
                                          oninput: () => this.draw(), class: 'num'});

@@ -36,7 +36,8 @@ export function decimalSeparator(lang) {
   return ['de', 'fr', 'es', 'it', 'nl'].includes(lang) ? ',' : '.';
 }
 
-function numberText(value, decimal) {
+// A number as written in a language with this decimal separator.
+export function numberText(value, decimal) {
   return decimal === ',' ? String(value).replace('.', ',') : String(value);
 }
 
