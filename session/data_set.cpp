@@ -203,7 +203,6 @@ class Steps {
     step_ = std::min(step, of_);
     if (settings_.progress) settings_.progress({what_, std::move(doing), step_, of_});
   }
-  std::size_t step() const { return step_; }
   bool cancelled() const { return settings_.cancel && settings_.cancel->requested(); }
 
   // Runs a hook as the host runs any method; returns the run's report. The

@@ -236,7 +236,11 @@ export class TableView {
       toast(t('table.notStarted', {why: error.message}), 'error');
       this.container.dataset.transfer = 'refused';
     }
-    this.barSlot.append(this.bar.element);  // back from the method dialog
+    // The count stays in the method dialog until the person closes it.
+    const dialog = this.bar.element.closest('dialog');
+    const back = () => this.barSlot.append(this.bar.element);
+    if (dialog?.open) dialog.addEventListener('close', back, {once: true});
+    else back();
     await this.load();
   }
 
