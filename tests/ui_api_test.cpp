@@ -232,24 +232,31 @@ TEST_F(UiApi, PromptAnsweredAbortEndsTheMethodBeforeItsCommand) {
   EXPECT_EQ(get(*app, "/api/tree").status, 200);
 }
 
+// The abort button, or the Cancel of a progress bar (while a method runs
+// the cancel is its abort), pressed when the fifth exchange has been
+// recorded.
 TEST(UiApiMethods, AbortDuringTheTableReadRunsTheAbortMethod) {
-  AppOptions options = componentOptions();
-  App* self = nullptr;
-  // The abort button, pressed when the fifth exchange has been recorded.
-  options.onStep = [&self](const json& step) {
-    if (step["step"] == "exchange" && step["number"] == 5) post(*self, "/api/method/abort", json::object());
-  };
-  App app(std::move(options));
-  self = &app;
-  ASSERT_EQ(post(app, "/api/method/start", {{"name", "ReadTableFromDevice_StdLin"}}).status, 200);
-  const json done = pollUntil(app, ended);
-  const json& result = done["result"];
-  EXPECT_EQ(result["aborted"], true) << result.dump();
-  EXPECT_EQ(result["abortMethods"], json({"abort_ReadTableFromDevice_StdLin"}));
-  int exchanges = 0;
-  for (const auto& step : result["steps"])
-    if (step["step"] == "exchange" && step["method"] == "ReadTableFromDevice_StdLin") ++exchanges;
-  EXPECT_EQ(exchanges, 6);  // the sixth was cancelled
+  for (const char* request : {"/api/method/abort", "/api/cancel"}) {
+    SCOPED_TRACE(request);
+    AppOptions options = componentOptions();
+    App* self = nullptr;
+    options.onStep = [&self, request](const json& step) {
+      if (step["step"] == "exchange" && step["number"] == 5) {
+        EXPECT_EQ(post(*self, request, json::object()).status, 200);
+      }
+    };
+    App app(std::move(options));
+    self = &app;
+    ASSERT_EQ(post(app, "/api/method/start", {{"name", "ReadTableFromDevice_StdLin"}}).status, 200);
+    const json done = pollUntil(app, ended);
+    const json& result = done["result"];
+    EXPECT_EQ(result["aborted"], true) << result.dump();
+    EXPECT_EQ(result["abortMethods"], json({"abort_ReadTableFromDevice_StdLin"}));
+    int exchanges = 0;
+    for (const auto& step : result["steps"])
+      if (step["step"] == "exchange" && step["method"] == "ReadTableFromDevice_StdLin") ++exchanges;
+    EXPECT_EQ(exchanges, 6);  // the sixth was cancelled
+  }
 }
 
 TEST(UiApiMethods, APageThatStopsPollingHasItsMethodAborted) {
