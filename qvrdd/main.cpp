@@ -284,7 +284,9 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
   if (!device.transport()) throw UsageError(command + " needs a device: leave --device at sim or give hart-ip://...");
   Progress progress(o.quiet);
   progress.watch(host);
-  settings.progress = [&progress](const std::string& text) { progress.say(text); };
+  settings.progress = [&progress](const qvr::session::TransferProgress& at) {
+    progress.say(qvr::session::describe(at));
+  };
   if (!set) {
     settings.dataSetCode = dataSetCode(host, o);
     const json uploaded = qvr::session::upload(host, model, *device.transport(), settings);

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "codec/client.hpp"
 #include "host/type_codes.hpp"
@@ -30,6 +31,8 @@ using host::TypeCode;
 using nlohmann::json;
 
 constexpr const char* kAccessCode = "parOperationCode";
+// The device's access code before a download, as the pre-download hook read it.
+constexpr const char* kAccessCodeBefore = "parOperationCode_BACKUP";
 constexpr std::size_t kHostSideClass = 12;
 
 constexpr const char* kInitUpload = "__QVR__init_upload";
@@ -185,12 +188,77 @@ json transferJson(const VariableTransfer& t, bool showCodes) {
   return out;
 }
 
-// Runs a hook as the host runs any method; returns the run's report.
-json hook(refhost::Host& host, host::IDDDataModel& model, const char* name, bool showCodes) {
-  RunOptions options;
-  options.showCodes = showCodes;
-  return runMethod(host, model, name, options);
-}
+// Follows a transfer's parts for settings.progress, and takes a cancel
+// (settings.cancel) before the next exchange: the transfer asks
+// cancelled() before each exchange of its own, and a hook run here ends
+// its next exchange in abort.
+class Steps {
+ public:
+  Steps(refhost::Host& host, const TransferSettings& settings, std::string what)
+      : host_(host), settings_(settings), what_(std::move(what)), lineVariable_(tableItems(host).progress) {}
+
+  void plan(std::size_t of) { of_ = of; }
+  // `step` parts are done; `doing` is in hand now.
+  void at(std::size_t step, std::string doing) {
+    step_ = std::min(step, of_);
+    if (settings_.progress) settings_.progress({what_, std::move(doing), step_, of_});
+  }
+  bool cancelled() const { return settings_.cancel && settings_.cancel->requested(); }
+
+  // Runs a hook as the host runs any method; returns the run's report. The
+  // table lines it moves advance the progress (the table's progress
+  // variable names the line in transfer). When `cancellable`, a cancel
+  // ends its next exchange in abort; stopTaken() tells whether it did.
+  json hook(host::IDDDataModel& model, const char* name, bool cancellable) {
+    at(step_, name);
+    const std::size_t base = step_;
+    auto& services = host_.methods;
+    // The host's own stop and observer (a command line's exchange count)
+    // still hear the hook.
+    const auto stopBefore = services.stopRequested;
+    const auto observeBefore = services.observe;
+    stopTaken_ = false;
+    if (cancellable)
+      services.stopRequested = [this, stopBefore] {
+        if (stopBefore && stopBefore()) return true;
+        // Once: what runs after the abort (its abort methods) runs undisturbed.
+        if (stopTaken_ || !cancelled()) return false;
+        stopTaken_ = true;
+        return true;
+      };
+    services.observe = [this, base, name, observeBefore](const refhost::MethodEvent& event) {
+      if (observeBefore) observeBefore(event);
+      const auto* assigned = std::get_if<refhost::AssignmentEvent>(&event);
+      if (!assigned || assigned->variable != lineVariable_) return;
+      const auto line = numberOf(assigned->value).value_or(0);
+      if (line >= 1 && line <= static_cast<double>(kTableLines))
+        at(base + static_cast<std::size_t>(line),
+           std::string(name) + ": table line " + std::to_string(static_cast<int>(line)));
+    };
+    RunOptions options;
+    options.showCodes = settings_.showCodes;
+    json run;
+    try {
+      run = runMethod(host_, model, name, options);
+    } catch (...) {
+      services.stopRequested = stopBefore;
+      services.observe = observeBefore;
+      throw;
+    }
+    services.stopRequested = stopBefore;
+    services.observe = observeBefore;
+    return run;
+  }
+  bool stopTaken() const { return stopTaken_; }
+
+ private:
+  refhost::Host& host_;
+  const TransferSettings& settings_;
+  std::string what_;
+  std::string lineVariable_;
+  std::size_t step_ = 0, of_ = 0;
+  bool stopTaken_ = false;
+};
 
 // Why a hook's run ended in abort: its last failed exchange or prompt.
 std::string abortReason(const json& run) {
@@ -257,6 +325,10 @@ std::string describe(const Identity& id) {
          ", device revision " + std::to_string(id.deviceRevision);
 }
 
+std::string describe(const TransferProgress& p) {
+  return p.what + ": " + p.doing + " (" + std::to_string(p.step) + " of " + std::to_string(p.of) + ")";
+}
+
 std::optional<Identity> identityFromServerName(const std::string& serverName) {
   unsigned maker = 0, type = 0, revision = 0, ddRevision = 0;
   char tail = 0;
@@ -288,10 +360,19 @@ json readDataSetFile(const std::string& path) {
 
 json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
             const TransferSettings& settings) {
+  Steps steps(host, settings, "upload");
+  auto stopWhenCancelled = [&] {
+    if (steps.cancelled()) throw TransferCancelled(std::string("upload ") + kCancelledByUser);
+  };
   // Every value of the data set is read anew; one that a reply of this
   // upload already brought (command 0's identity, a hook's read, a command
   // that carries several) is not read twice.
-  for (const auto& entry : uploadEntries(host, settings.uploadMenu)) host.markStale(entry.item);
+  const auto menuEntries = uploadEntries(host, settings.uploadMenu);
+  for (const auto& entry : menuEntries) host.markStale(entry.item);
+  // The init hook, every value, the table's lines (the pre-upload hook), the
+  // post-upload hook; the reads are counted anew after the init hook.
+  steps.plan(1 + menuEntries.size() + kTableLines + 1);
+  stopWhenCancelled();
   requireIdentified(host, transport);
   const Identity device = identityOf(host);
   if (!(device == settings.description))
@@ -299,8 +380,9 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
                         describe(settings.description));
   attach(host, transport);
   auto run = [&](const char* name) {
-    if (settings.progress) settings.progress(std::string("upload: ") + name);
-    const json r = hook(host, model, name, settings.showCodes);
+    stopWhenCancelled();
+    const json r = steps.hook(model, name, true);
+    if (steps.stopTaken()) stopWhenCancelled();
     if (r["aborted"] || r.contains("error"))
       throw TransferError(r.contains("error") ? std::string(name) + ": " + r["error"].get<std::string>()
                                               : abortReason(r));
@@ -313,23 +395,28 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
   const auto entries = uploadEntries(host, settings.uploadMenu);
   const auto lines = tableLineVariables(host);
   const auto table = tableNames(lines);
-  std::size_t done = 0;
+  std::vector<std::string> toRead;  // the pre-upload hook reads the table
   for (const auto& entry : entries) {
-    ++done;
-    if (table.count(entry.item)) continue;  // the pre-upload hook reads the table
+    if (table.count(entry.item)) continue;
     auto var = computedVariable(host, entry.item);
     if (!var) throw TransferError("the upload menu names " + entry.item + ", which is not a declared variable");
-    if (hostSide(*var) || host.fromDevice(entry.item)) continue;
-    if (settings.progress)
-      settings.progress("upload: reading " + entry.item + " (" + std::to_string(done) + " of " +
-                        std::to_string(entries.size()) + ")");
-    const VariableTransfer t = readVariable(host, transport, entry.item);
+    if (!hostSide(*var)) toRead.push_back(entry.item);
+  }
+  steps.plan(1 + toRead.size() + kTableLines + 1);
+  for (std::size_t k = 0; k < toRead.size(); ++k) {
+    const std::string& name = toRead[k];
+    steps.at(1 + k, "reading " + name);
+    if (host.fromDevice(name)) continue;
+    stopWhenCancelled();
+    const VariableTransfer t = readVariable(host, transport, name);
     if (!t.succeeded())
       throw TransferError(
-          "reading " + entry.item + ": " +
+          "reading " + name + ": " +
           (t.result.ok ? "the device answered " + std::to_string(t.result.responseCode) : t.result.error));
   }
+  steps.at(1 + toRead.size(), kPreUpload);
   run(kPreUpload);
+  steps.at(1 + toRead.size() + kTableLines, kPostUpload);
   run(kPostUpload);
   if (settings.dataSetCode) host.setValue(kDataSetCode, *settings.dataSetCode);
   return dataSetOf(host, settings, device, integerValue(host.value("device_id")));
@@ -418,17 +505,34 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
     take(lines[k].first, set.table[k].level);
     take(lines[k].second, set.table[k].volume);
   }
+  // The init and pre-download hooks, every value, the table's lines and the
+  // rest of the post-download hook; the writes are counted anew once the
+  // device's access code tells which it takes.
+  Steps steps(host, settings, "download");
+  steps.plan(2 + set.values.size() + kTableLines + 1);
+  auto cancelledNow = [&] {
+    if (!steps.cancelled()) return false;
+    report["stopped"] = kCancelledByUser;
+    report["cancelled"] = true;
+    return true;
+  };
+  if (cancelledNow()) return report;  // nothing was sent
   requireIdentified(host, transport);
   if (const Identity device = identityOf(host); !(device == set.device))
     throw DataSetRefused("data set refused: it belongs to " + describe(set.device) + ", the device is " +
                          describe(device));
   attach(host, transport);
 
+  // The post-download hook locks the device again: it is not cut short.
   auto runHook = [&](const char* name) {
-    if (settings.progress) settings.progress(std::string("download: ") + name);
-    const json r = hook(host, model, name, settings.showCodes);
+    const bool cancellable = name != std::string_view(kPostDownload);
+    if (cancellable && cancelledNow()) return false;
+    const json r = steps.hook(model, name, cancellable);
     report["hooks"].push_back(r);
-    if (r.contains("error"))
+    if (steps.stopTaken()) {
+      report["stopped"] = kCancelledByUser;
+      report["cancelled"] = true;
+    } else if (r.contains("error"))
       report["stopped"] = std::string(name) + ": " + r["error"].get<std::string>();
     else if (r["aborted"])
       report["stopped"] = abortReason(r);
@@ -441,7 +545,9 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
     if (reason != 0) report["stopped"] = abortProcessText(host, reason);
     return reason == 0;
   };
-  if (!runHook(kInitDownload) || !verdict() || !runHook(kPreDownload) || !verdict()) return report;
+  if (!runHook(kInitDownload) || !verdict()) return report;
+  steps.at(1, kPreDownload);
+  if (!runHook(kPreDownload) || !verdict()) return report;
 
   // The pre-download hook changed the device's access code; the write rules
   // the component computes follow the code the device now has.
@@ -468,6 +574,8 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
     // readable and writable.
     if (writableNow(*computedVariable(host, name))) writable.push_back(name);
   }
+  steps.plan(2 + writable.size() + kTableLines + 1);
+  std::size_t attempts = 0;
   std::set<std::string> asked;
   for (const auto& [name, value] : set.values) asked.insert(name);
   const WriteOptions writeOptions{asked, false};
@@ -483,9 +591,8 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
         if (sent[*via]) written.insert(name);
         continue;
       }
-      if (settings.progress)
-        settings.progress("download: writing " + name + " (" + std::to_string(written.size() + 1) + " of " +
-                          std::to_string(writable.size()) + ")");
+      if (cancelledNow()) break;
+      steps.at(2 + std::min(attempts++, writable.size()), "writing " + name);
       const VariableTransfer t = writeVariable(host, transport, name, writeOptions);
       report["writes"].push_back(transferJson(t, settings.showCodes));
       if (via) sent[*via] = t.succeeded();
@@ -505,6 +612,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
   for (const auto& name : writable) (written.count(name) ? writtenJson : notWritten).push_back(name);
   report["written"] = writtenJson;
   report["notWritten"] = notWritten;
+  steps.at(2 + writable.size(), kPostDownload);
   if (!report.contains("stopped")) {
     runHook(kPostDownload);
     return report;
@@ -519,8 +627,14 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
     reachable = settings.reconnect && settings.reconnect();
   bool restored = false;
   if (reachable) {
-    restored = runHook(kPostDownload);
+    runHook(kPostDownload);
     report.erase("stopped");
+    // Locked again when the device holds the access code it had before the
+    // download (the pre-download hook kept it), whatever became of the
+    // table the hook writes first: the device's answer tells.
+    const VariableTransfer code = readVariable(host, transport, kAccessCode);
+    report["reads"].push_back(transferJson(code, settings.showCodes));
+    restored = code.succeeded() && host.value(kAccessCode) == host.value(kAccessCodeBefore);
   }
   report["stopped"] = stopped;
   report["restored"] = restored;

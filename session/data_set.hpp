@@ -25,6 +25,7 @@
 // parOperationCodeOffP among them) have the host's current values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -36,6 +37,7 @@
 #include "hart/transport.hpp"
 #include "host/component.hpp"
 #include "refhost/host.hpp"
+#include "session/cancel.hpp"
 #include "session/table.hpp"
 
 namespace qvr::session {
@@ -58,6 +60,17 @@ std::string describe(const Identity& identity);
 // description's own revision). Nothing for another form.
 std::optional<Identity> identityFromServerName(const std::string& serverName);
 
+// Where a long transfer is: `step` of its `of` parts done (a hook, a
+// variable read or written, a table line), and what it is doing now.
+struct TransferProgress {
+  std::string what;   // "upload" or "download"
+  std::string doing;  // in words: the hook or the variable in hand
+  std::size_t step = 0;
+  std::size_t of = 0;
+};
+// "upload: reading tag (3 of 180)", for a progress line.
+std::string describe(const TransferProgress& progress);
+
 // What upload and download need besides host, model and device.
 struct TransferSettings {
   std::string uploadMenu;  // the menu of standard menu entry 1
@@ -70,8 +83,13 @@ struct TransferSettings {
   // stopped midway can still restore the device; true when the device
   // answers again. None: a lost device stays lost.
   std::function<bool()> reconnect;
-  // Told what a long transfer is doing now, in words (for a progress line).
-  std::function<void(const std::string&)> progress;
+  // Told where a long transfer is, on the transfer's thread, before each
+  // part.
+  std::function<void(const TransferProgress&)> progress;
+  // Asked before each exchange: a transfer that is cancelled stops there
+  // (see upload and download for what it leaves behind). None: it runs to
+  // its end.
+  const Cancellation* cancel = nullptr;
 };
 
 // The download hooks' verdict: 0 goes on, any other value (an entry of its
@@ -104,6 +122,11 @@ class DataSetRefused : public TransferError {
  public:
   using TransferError::TransferError;
 };
+// An upload that was cancelled: it gives no data set.
+class TransferCancelled : public TransferError {
+ public:
+  using TransferError::TransferError;
+};
 
 struct TableLine {
   double level = 0;
@@ -124,7 +147,8 @@ struct DataSet {
 
 // Reads the device into a data set. The host's Init operations were done
 // with model. Throws TransferError when the device is not the described one,
-// a hook ends in abort or a variable cannot be read.
+// a hook ends in abort or a variable cannot be read; TransferCancelled when
+// settings.cancel was asked for (between exchanges, the hooks' too).
 nlohmann::json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& transport,
                       const TransferSettings& settings);
 
@@ -150,8 +174,16 @@ bool downloadWrites(refhost::Host& host, const std::string& variable, bool readO
 //    "stopped"?: why the download ended early (the text of
 //    __QVR__abort_process, a hook's abort, a device that stopped answering),
 //    "restored"?: after a stop midway, whether the post-download hook put
-//    the device's access code back (the device is locked again),
-//    "connectionLost"?: after a stop midway, the device is lost}
+//    the device's access code back (the device, read after the hook, holds
+//    the code it had before: it is locked again),
+//    "connectionLost"?: after a stop midway, the device is lost,
+//    "cancelled"?: true when settings.cancel stopped it ("stopped" is then
+//    kCancelledByUser)}
+// A cancel is taken before the next exchange up to the post-download hook:
+// in the init and pre-download hooks it ends the hook in abort (nothing is
+// unlocked yet, nothing more is sent); among the writes it is a stop
+// midway, and the post-download hook runs to its end to lock the device
+// again.
 // The data set's values are the host's from here on; only those the device
 // took are marked as the device's.
 // Throws DataSetRefused when the device is another than the data set's.

@@ -55,6 +55,7 @@ TableItems tableItems(refhost::Host& host) {
   t.writeMethod = channelMember(host, kMethods, "DDLin_WriteTable");
   t.levelUnit = channelMember(host, kVariables, "DDLin_InputUnit");
   t.volumeUnit = channelMember(host, kVariables, "DDLin_OutputUnit");
+  t.progress = channelMember(host, kVariables, "DDLin_ProgressCB");
   return t;
 }
 

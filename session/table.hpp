@@ -21,6 +21,9 @@ inline constexpr const char* kTableCollection = "LinearisationTables";
 struct TableItems {
   std::vector<std::string> levels, volumes;  // by line, kTableLines each
   std::string readMethod, writeMethod, levelUnit, volumeUnit;
+  // The number of the line in transfer (1 to kTableLines, 0 when none): how
+  // the table's methods and the transfer hooks tell a host their progress.
+  std::string progress;
 };
 
 // Throws std::runtime_error when the description lacks a step of the path

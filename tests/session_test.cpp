@@ -488,6 +488,104 @@ TEST(Session, ADownloadStoppedMidwayRestoresTheAccessCode) {
     EXPECT_EQ(device->simulator()->value(name.get<std::string>()), configured.value(name.get<std::string>())) << name;
 }
 
+// A download cancelled between exchanges ends as one that stopped there:
+// the exchange in hand completes, nothing more is sent but what locks the
+// device again, and only what the device confirmed is called written. A
+// cancel before anything was unlocked ends the hook in hand in abort and
+// sends nothing more.
+TEST(Session, ADownloadCancelledBetweenExchangesSaysWhatTheDeviceTook) {
+  qvr::simulator::Simulator configured(configuredDevice());
+  const json uploaded = uploadFrom(configured);
+  struct Case {
+    const char* where;  // cancelled as the progress tells this
+    int occurrence;     // the how-many-th time it tells it
+    bool unlocked;      // the device had been unlocked: the post hook locks it again
+  };
+  const Case cases[] = {
+      {"writing ", 5, true},
+      {"__QVR__init_download", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    qvr::simulator::Simulator sim;
+    qvr::testing::Component component;
+    const auto set = session::checkDataSet(component.host, uploaded, settings());
+    session::Cancellation cancel;
+    auto s = settings();
+    s.cancel = &cancel;
+    int seen = 0;
+    std::size_t lastStep = 0;
+    s.progress = [&](const session::TransferProgress& at) {
+      EXPECT_GE(at.step, lastStep) << at.doing;  // the bar never goes back
+      EXPECT_LE(at.step, at.of) << at.doing;
+      lastStep = at.step;
+      if (at.doing.rfind(c.where, 0) == 0 && ++seen == c.occurrence) cancel.request();
+    };
+    qvr::hart::InProcessTransport transport(sim);
+    const json report = session::download(component.host, component.model(), transport, set, s);
+
+    EXPECT_EQ(report["stopped"], session::kCancelledByUser);
+    EXPECT_EQ(report["cancelled"], true);
+    json hooks = json::array();
+    for (const auto& hook : report["hooks"]) hooks.push_back(hook["method"]);
+    EXPECT_EQ(sim.value("parOperationCode"), host::Value(std::int64_t{0}));  // locked, as before
+    if (!c.unlocked) {
+      EXPECT_EQ(hooks, json({"__QVR__init_download"}));
+      EXPECT_TRUE(report["hooks"][0]["aborted"]);
+      EXPECT_EQ(report["writes"], json::array());
+      EXPECT_EQ(sim.value("parTankShape"), qvr::simulator::Simulator().value("parTankShape"));
+      continue;
+    }
+    EXPECT_EQ(hooks, json({"__QVR__init_download", "__QVR__pre_download", "__QVR__post_download"}));
+    EXPECT_FALSE(report["hooks"].back()["aborted"]);
+    EXPECT_TRUE(report["restored"]);
+    // The write in hand when the cancel came was the last one sent.
+    EXPECT_EQ(report["writes"].size(), static_cast<std::size_t>(c.occurrence));
+    ASSERT_FALSE(report["notWritten"].empty());
+    for (const auto& name : report["written"])
+      EXPECT_EQ(sim.value(name.get<std::string>()), configured.value(name.get<std::string>())) << name;
+    for (const auto& name : report["notWritten"])
+      EXPECT_FALSE(component.host.fromDevice(name.get<std::string>())) << name;
+  }
+}
+
+// An upload cancelled in the middle of the table's lines gives no data set;
+// uncancelled, its progress counts every part up to the last.
+TEST(Session, AnUploadCancelledGivesNoDataSet) {
+  qvr::simulator::Simulator sim(configuredDevice());
+  session::Cancellation cancel;
+  auto s = settings();
+  s.dataSetCode = 517;
+  s.cancel = &cancel;
+  std::vector<session::TransferProgress> told;
+  bool cancelAtLine5 = true;
+  s.progress = [&](const session::TransferProgress& at) {
+    told.push_back(at);
+    if (cancelAtLine5 && at.doing == "__QVR__pre_upload: table line 5") cancel.request();
+  };
+  {
+    qvr::testing::Component c;
+    qvr::hart::InProcessTransport transport(sim);
+    const std::size_t before = sim.exchanges();
+    EXPECT_THROW(session::upload(c.host, c.model(), transport, s), session::TransferCancelled);
+    EXPECT_EQ(told.back().doing, "__QVR__pre_upload: table line 5");
+    // Line 5 was the last exchange: line 6 was never sent.
+    EXPECT_TRUE(c.host.fromDevice(line(kLevel, 4)));
+    EXPECT_FALSE(c.host.fromDevice(line(kLevel, 5)));
+    EXPECT_GT(sim.exchanges(), before);
+  }
+  told.clear();
+  cancel.clear();
+  cancelAtLine5 = false;
+  qvr::testing::Component c;
+  qvr::hart::InProcessTransport transport(sim);
+  const json set = session::upload(c.host, c.model(), transport, s);
+  ASSERT_EQ(set["table"].size(), 32u);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back().step + 1, told.back().of);  // the post-upload hook is the last part
+  EXPECT_EQ(told.back().what, "upload");
+}
+
 // Writing one value through a command that carries others sends the
 // device's own values for those, never blanks or zeros.
 TEST(Session, AWriteKeepsTheOtherValuesOfItsCommand) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -386,24 +387,31 @@ TEST_F(UiApi, PromptAnsweredAbortEndsTheMethodBeforeItsCommand) {
   EXPECT_EQ(get(*app, "/api/tree").status, 200);
 }
 
+// The abort button, or the Cancel of a progress bar (while a method runs
+// the cancel is its abort), pressed when the fifth exchange has been
+// recorded.
 TEST(UiApiMethods, AbortDuringTheTableReadRunsTheAbortMethod) {
-  AppOptions options = componentOptions();
-  App* self = nullptr;
-  // The abort button, pressed when the fifth exchange has been recorded.
-  options.onStep = [&self](const json& step) {
-    if (step["step"] == "exchange" && step["number"] == 5) post(*self, "/api/method/abort", json::object());
-  };
-  App app(std::move(options));
-  self = &app;
-  ASSERT_EQ(post(app, "/api/method/start", {{"name", "ReadTableFromDevice_StdLin"}}).status, 200);
-  const json done = pollUntil(app, ended);
-  const json& result = done["result"];
-  EXPECT_EQ(result["aborted"], true) << result.dump();
-  EXPECT_EQ(result["abortMethods"], json({"abort_ReadTableFromDevice_StdLin"}));
-  int exchanges = 0;
-  for (const auto& step : result["steps"])
-    if (step["step"] == "exchange" && step["method"] == "ReadTableFromDevice_StdLin") ++exchanges;
-  EXPECT_EQ(exchanges, 6);  // the sixth was cancelled
+  for (const char* request : {"/api/method/abort", "/api/cancel"}) {
+    SCOPED_TRACE(request);
+    AppOptions options = componentOptions();
+    App* self = nullptr;
+    options.onStep = [&self, request](const json& step) {
+      if (step["step"] == "exchange" && step["number"] == 5) {
+        EXPECT_EQ(post(*self, request, json::object()).status, 200);
+      }
+    };
+    App app(std::move(options));
+    self = &app;
+    ASSERT_EQ(post(app, "/api/method/start", {{"name", "ReadTableFromDevice_StdLin"}}).status, 200);
+    const json done = pollUntil(app, ended);
+    const json& result = done["result"];
+    EXPECT_EQ(result["aborted"], true) << result.dump();
+    EXPECT_EQ(result["abortMethods"], json({"abort_ReadTableFromDevice_StdLin"}));
+    int exchanges = 0;
+    for (const auto& step : result["steps"])
+      if (step["step"] == "exchange" && step["method"] == "ReadTableFromDevice_StdLin") ++exchanges;
+    EXPECT_EQ(exchanges, 6);  // the sixth was cancelled
+  }
 }
 
 TEST(UiApiMethods, APageThatStopsPollingHasItsMethodAborted) {
@@ -659,6 +667,76 @@ TEST(UiApiDevice, AnUploadNeedsTheDataSetsAccessCode) {
   const Response byDefault = get(withDefault, "/api/upload");
   ASSERT_EQ(byDefault.status, 200) << byDefault.body.dump();
   EXPECT_EQ(byDefault.body["dataSet"]["values"]["parOperationCodeOffP"]["value"], 864);
+}
+
+// While an upload holds the host, the session (with where the upload is)
+// and the cancel are answered at once and every other request is refused;
+// the cancel ends the upload before its next exchange, without a data set.
+TEST(UiApiTransfer, AnUploadIsCancelledFromAnotherRequest) {
+  std::promise<void> reached, release;
+  std::atomic<bool> held = false;
+  AppOptions options = componentOptions();
+  options.onProgress = [&](const json& progress) {
+    if (held || progress["step"] != 3) return;
+    held = true;
+    reached.set_value();
+    release.get_future().wait();
+  };
+  App app(std::move(options));
+  EXPECT_EQ(post(app, "/api/cancel", json::object()).status, 409) << "nothing runs";
+
+  Response uploaded;
+  std::thread upload([&] { uploaded = post(app, "/api/upload", {{"accessCode", 517}}); });
+  EXPECT_EQ(reached.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  const json session = get(app, "/api/session").body;
+  EXPECT_EQ(session["progress"]["what"], "upload") << session.dump();
+  EXPECT_EQ(session["progress"]["step"], 3);
+  EXPECT_GT(session["progress"]["of"].get<int>(), 32 + 3);
+  const Response other = get(app, "/api/variable", {{"name", "tag"}});
+  EXPECT_EQ(other.status, 409) << other.body.dump();
+  const Response cancelled = post(app, "/api/cancel", json::object());
+  EXPECT_EQ(cancelled.status, 200) << cancelled.body.dump();
+  const auto sent = app.device()->simulator()->exchanges();
+  release.set_value();
+  upload.join();
+
+  EXPECT_EQ(uploaded.status, 409) << uploaded.body.dump();
+  EXPECT_EQ(uploaded.body["cancelled"], true);
+  EXPECT_FALSE(uploaded.body.contains("dataSet"));
+  EXPECT_NE(uploaded.body["error"].get<std::string>().find("cancelled by the user"), std::string::npos);
+  EXPECT_LE(app.device()->simulator()->exchanges(), sent + 1) << "only the exchange in hand went out";
+  EXPECT_FALSE(get(app, "/api/session").body.contains("progress"));
+  // The next upload is not cancelled by the old wish.
+  EXPECT_EQ(post(app, "/api/upload", {{"accessCode", 517}}).status, 200);
+}
+
+// A download cancelled among its writes answers as a download that
+// stopped: the report says what the device took and what it did not, the
+// device is locked again, and what was written is read back.
+TEST(UiApiTransfer, ACancelledDownloadIsOneThatStopped) {
+  App* running = nullptr;
+  int writes = 0;
+  AppOptions options = componentOptions();
+  options.onProgress = [&](const json& progress) {
+    if (progress["doing"].get<std::string>().rfind("writing ", 0) == 0 && ++writes == 3) {
+      EXPECT_EQ(post(*running, "/api/cancel", json::object()).status, 200);
+    }
+  };
+  App app(std::move(options));
+  running = &app;
+  const json set = post(app, "/api/upload", {{"accessCode", 517}}).body["dataSet"];
+  ASSERT_TRUE(set.is_object());
+  writes = 0;
+  const Response r = post(app, "/api/download", set);
+  EXPECT_EQ(r.status, 422) << r.body.dump();
+  EXPECT_EQ(r.body["cancelled"], true);
+  EXPECT_EQ(r.body["error"], "stopped: cancelled by the user");
+  EXPECT_EQ(r.body["report"]["restored"], true);
+  EXPECT_EQ(r.body["report"]["writes"].size(), 3u);
+  EXPECT_FALSE(r.body["report"]["notWritten"].empty());
+  EXPECT_EQ(r.body["verdicts"].back()["hook"], "__QVR__post_download");
+  EXPECT_EQ(r.body["readBack"].size(), r.body["report"]["written"].size());
+  EXPECT_EQ(app.device()->simulator()->value("parOperationCode"), qvr::host::Value(std::int64_t{0}));
 }
 
 TEST(UiValues, FormatsAreAppliedWithoutPassingTheDescriptionsText) {

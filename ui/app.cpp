@@ -169,11 +169,17 @@ session::TransferSettings App::transferSettings() {
     throw ApiError(kHostFailure, e.what());
   }
   // A long transfer (minutes over a 1200-baud line) says where it is; the
-  // page reads it from the session, which is served while the host is busy.
-  settings.progress = [this](const std::string& text) {
-    std::lock_guard lock(factsMutex_);
-    facts_["progress"] = text;
+  // page reads it from the session, which is served while the host is busy,
+  // and may cancel it.
+  settings.progress = [this](const session::TransferProgress& at) {
+    const json progress = {{"what", at.what}, {"step", at.step}, {"of", at.of}, {"doing", at.doing}};
+    {
+      std::lock_guard lock(factsMutex_);
+      facts_["progress"] = progress;
+    }
+    if (options_.onProgress) options_.onProgress(progress);
   };
+  settings.cancel = &cancel_;
   return settings;
 }
 
@@ -208,6 +214,7 @@ json App::route(const Request& r) {
   if (get && r.path == "/api/method") return runner_.state();
   if (post && r.path == "/api/method/answer") return methodAnswer(parseBody(r.body));
   if (post && r.path == "/api/method/abort") return methodAbort();
+  if (post && r.path == "/api/cancel") return cancel();
 
   using Get = json (App::*)(const Params&);
   using Post = json (App::*)(const json&);
@@ -229,8 +236,10 @@ json App::route(const Request& r) {
 
   // The host is the method's while one runs.
   std::unique_lock lock(mutex_, std::defer_lock);
-  while (!lock.try_lock_for(std::chrono::milliseconds(20)))
+  while (!lock.try_lock_for(std::chrono::milliseconds(20))) {
     if (runner_.running()) throw ApiError(kConflict, "a method is running");
+    if (transferring_) throw ApiError(kConflict, "an upload or a download is running");
+  }
   if (runner_.running()) throw ApiError(kConflict, "a method is running");
   query_ = r.params;
   json out;

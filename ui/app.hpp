@@ -7,9 +7,12 @@
 // The reference host is not thread-safe: every use of it holds the one
 // mutex. A method runs on the runner's worker thread holding that mutex for
 // its whole run; meanwhile only the method requests and the session are
-// answered, everything else gets 409.
+// answered, everything else gets 409. An upload or a download holds it on
+// the request's thread; meanwhile the session and the cancel are answered,
+// everything else gets 409.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -23,6 +26,7 @@
 
 #include "host/component.hpp"
 #include "refhost/host.hpp"
+#include "session/cancel.hpp"
 #include "session/data_set.hpp"
 #include "session/device.hpp"
 #include "ui/method_runner.hpp"
@@ -56,6 +60,10 @@ struct AppOptions {
   // Told of every step of a running method on the worker thread (tests use
   // it to act at a chosen step).
   std::function<void(const nlohmann::json& step)> onStep;
+  // Told where an upload or a download is (the session's "progress"), on
+  // the request's thread while it holds the host (tests act at a chosen
+  // step).
+  std::function<void(const nlohmann::json& progress)> onProgress;
   // With the in-process simulator: the tank's level moves, so that the
   // trends have something to show. The measured distance swings by the
   // amplitude (metres) around its value at the start, once a period.
@@ -113,6 +121,8 @@ class App {
   json compare(const json& body);
   json compareWrite(const json& body);
   json report(const Params& params);
+  // Served while an upload or a download holds the host.
+  json cancel();
 
   // ---- helpers over the host (mutex held) ----
   json variableView(const std::string& name, const std::string& lang);
@@ -180,6 +190,11 @@ class App {
   // What /api/session tells without the host (a method may hold it).
   std::mutex factsMutex_;
   json facts_;
+  // An upload or a download holds the host: the other requests are refused
+  // at once, POST /api/cancel asks it to stop before its next exchange.
+  std::atomic<bool> transferring_{false};
+  session::Cancellation cancel_;
+  class Transferring;
   // Destroyed first: its worker uses everything above.
   MethodRunner runner_;
 };

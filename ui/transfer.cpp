@@ -1,5 +1,5 @@
-// Upload and download of a data set through the session, and a stored data
-// set opened offline.
+// Upload and download of a data set through the session, their cancel, and
+// a stored data set opened offline.
 #include <optional>
 #include <set>
 
@@ -47,6 +47,33 @@ std::optional<std::int64_t> codeMember(const json& body) {
 
 }  // namespace
 
+// While an upload or a download runs: other requests are refused at once
+// and a cancel reaches it. A cancel left from before does not stop it.
+class App::Transferring {
+ public:
+  explicit Transferring(App& app) : app_(app) {
+    app_.cancel_.clear();
+    app_.transferring_ = true;
+  }
+  ~Transferring() { app_.transferring_ = false; }
+  Transferring(const Transferring&) = delete;
+  Transferring& operator=(const Transferring&) = delete;
+
+ private:
+  App& app_;
+};
+
+json App::cancel() {
+  // Taken by the transfer before its next exchange; its own answer tells
+  // what it left behind.
+  if (transferring_) {
+    cancel_.request();
+    return {{"cancelling", "transfer"}};
+  }
+  if (runner_.abort()) return {{"cancelling", "method"}};
+  throw ApiError(kConflict, "nothing is running that could be cancelled");
+}
+
 json App::upload(const json& body) {
   if (!online()) {
     // Offline the configuration is the host's: saved as it stands now.
@@ -70,9 +97,12 @@ json App::upload(const json& body) {
                    "the access code given does not unlock the device: a download of the data set would be stopped",
                    json::object({{"needsCode", true}}));
   try {
+    const Transferring running(*this);
     json set = session::upload(host_, *model_, transport(), settings);
     json report = {{"values", set["values"].size()}, {"tableLines", set["table"].size()}};
     return {{"dataSet", set}, {"report", report}};
+  } catch (const session::TransferCancelled& e) {
+    throw ApiError(kConflict, std::string(e.what()) + ": no data set was made", json::object({{"cancelled", true}}));
   } catch (const session::TransferError& e) {
     throw ApiError(connected() ? kRefused : kNoAnswer, std::string("upload failed: ") + e.what());
   }
@@ -103,6 +133,7 @@ json App::download(const json& body) {
   std::int64_t verdict = static_cast<std::int64_t>(session::numberOf(host_.value(session::kAbortProcess)).value_or(0));
   json report;
   try {
+    const Transferring running(*this);
     report = session::download(host_, *model_, device, set, settings);
   } catch (const session::DataSetRefused& e) {
     throw ApiError(kRefused, e.what());
@@ -120,6 +151,9 @@ json App::download(const json& body) {
         {{"hook", hook.value("method", "")}, {"verdict", enumText(session::kAbortProcess, verdict, lang)}});
   }
   json out = {{"report", report}, {"verdicts", verdicts}};
+  // A cancelled download is one that stopped: what the device took is read
+  // back below, as after any stop.
+  if (report.value("cancelled", false)) out["cancelled"] = true;
 
   // What the device did not confirm, in words; empty when it took it all.
   std::string failure;

@@ -283,8 +283,8 @@ const tests = [
       await page.waitForSelector(finished, {timeout: 60000});
       const outcome = await page.textContent(byId('method-outcome'));
       check((await page.getAttribute(byId('method-dialog'), 'data-state')) === 'ok', `${testName} ended "${outcome}"`);
-      check(Number(await page.getAttribute(byId('method-progress'), 'value')) === 32,
-            `the progress of ${testName} did not reach 32 lines`);
+      const counted = (await page.textContent(byId('table-progress-count'))).trim();
+      check(/^32 of 32 lines\b/.test(counted), `the progress of ${testName} says "${counted}"`);
     };
 
     // The curve into the device, then zeros into the host only.
@@ -294,7 +294,8 @@ const tests = [
     await page.waitForSelector(`${byId('view-table')}[data-transfer="done"]`);
     await fillTable(curve.map(() => ({level: 0, volume: 0})));
     await page.click(byId('table-store'));
-    await page.waitForSelector(`${byId('table-plot')}[data-points="32"]`);
+    // An empty line after the first is no point of the curve.
+    await page.waitForSelector(`${byId('table-plot')}[data-points="1"]`);
 
     // Reading brings the device's lines back into the table and the plot.
     await runTransfer('table-read', 'the table read');
@@ -372,7 +373,9 @@ const tests = [
         set.values.parTankShape.value = wanted;
         const file = path.join(folder, name);
         writeFileSync(file, JSON.stringify(set));
-        await page.setInputFiles(byId('dataset-file'), file);
+        // Requests wait for the download's answer: while it runs they are refused.
+        await Promise.all([page.waitForResponse((r) => r.url().includes('/api/download')),
+                           page.setInputFiles(byId('dataset-file'), file)]);
       };
       const verdicts = async () => {
         await page.waitForSelector(`${byId('dataset-verdicts')} li`);
@@ -511,6 +514,110 @@ const tests = [
     check(!(await page.locator(byId('report-not-read')).count()), 'the page names values not read');
     await tab.close();
     await page.close();
+  }],
+
+  ['a download with its progress bar cancelled: it stops there and says what the device holds', async (context) => {
+    // A data set of this kind of device, from the simulator the other cases use.
+    const {dataSet} = await apiPost('/api/upload', {accessCode: 517});
+    const folder = mkdtempSync(path.join(tmpdir(), 'qvrdd-ui-cancel-'));
+    const file = path.join(folder, 'set.json');
+    writeFileSync(file, JSON.stringify(dataSet));
+    // A device on a serial line whose replies come 100 ms late: the
+    // download takes seconds, time to press Cancel.
+    const line = spawn(qvrdd, ['serve', '--pty', '--line-fault', 'slow:100'], {stdio: ['ignore', 'pipe', 'ignore']});
+    const server = {child: null};
+    const simulatorBase = base;
+    try {
+      const pty = await new Promise((resolve, reject) => {
+        readline.createInterface({input: line.stdout}).once('line', resolve);
+        line.once('exit', (code) => reject(new Error(`qvrdd serve --pty ended (code ${code})`)));
+      });
+      const slow = startServer(`serial:${pty}`);
+      server.child = slow.child;
+      base = await slow.url;
+      const {page} = await openPage(context);
+      await page.click(byId('tab-dataset'));
+      await page.setInputFiles(byId('dataset-file'), file);
+      await page.waitForFunction(() => Number(document.querySelector('[data-testid="dataset-progress"]')?.dataset.step) >= 3,
+                                 null, {timeout: 30000});
+      const counted = (await page.textContent(byId('dataset-progress-count'))).trim();
+      check(/^\d+ of \d+$/.test(counted), `the download's progress says "${counted}"`);
+      await shot(page, 'download-progress');
+      await page.click(byId('dataset-progress-cancel'));
+      await page.waitForSelector(`${byId('dataset-progress')}[data-state="cancelled"]`, {timeout: 60000});
+      const shown = (await page.textContent(byId('dataset-error'))).trim();
+      check(/^Download stopped: .*cancelled by the user/.test(shown), `a cancelled download shows "${shown}"`);
+      const report = JSON.parse(await page.textContent(`${byId('dataset-result')} pre.json`));
+      check(report.cancelled === true && report.restored === true,
+            `the report of the cancelled download: cancelled ${report.cancelled}, locked again ${report.restored}`);
+      check(report.notWritten.length > 0, 'a download cancelled midway wrote everything');
+      check(report.hooks.at(-1)?.method === '__QVR__post_download', 'the post-download hook did not run');
+      await shot(page, 'download-cancelled');
+      await page.close();
+    } finally {
+      base = simulatorBase;
+      if (server.child) await stopServer(server.child);
+      await stopServer(line);
+      rmSync(folder, {recursive: true, force: true});
+    }
+  }],
+
+  ['the table as CSV out and in again, in German; a curve not monotone is asked about', async (context) => {
+    const {page} = await openPage(context);
+    const folder = mkdtempSync(path.join(tmpdir(), 'qvrdd-ui-csv-'));
+    try {
+      await page.selectOption(byId('lang-select'), 'de');
+      await page.click(byId('tab-table'));
+      await page.waitForSelector(`${byId('view-table')}[data-rows="32"]`);
+      const curve = [[0, 0], [0.5, 1.25], [1, 4.5], [1.5, 9.75], [2, 16]];
+      for (let i = 1; i <= 32; ++i) {
+        const [level, volume] = curve[i - 1] ?? [0, 0];
+        await page.fill(byId(`table-level-${i}`), String(level).replace('.', ','));
+        await page.fill(byId(`table-volume-${i}`), String(volume).replace('.', ','));
+      }
+      // Only the lines in use are drawn: an empty line after the first is none.
+      await page.waitForSelector(`${byId('table-plot')}[data-points="5"]`);
+
+      const [saved] = await Promise.all([page.waitForEvent('download'), page.click(byId('table-export'))]);
+      const exported = path.join(folder, 'table.csv');
+      await saved.saveAs(exported);
+      const text = readFileSync(exported, 'utf8');
+      const rows = text.trim().split(/\r\n/);
+      check(/^Füllstand \[.+\];Volumen \[.*\]$/.test(rows[0]), `the CSV header is "${rows[0]}"`);
+      check(rows.length === 6 && rows[2] === '0,5;1,25', `the CSV holds ${JSON.stringify(rows)}`);
+
+      // A file with a bad line is refused naming the line; the table stays.
+      const bad = path.join(folder, 'bad.csv');
+      writeFileSync(bad, `${rows.slice(0, 3).join('\r\n')}\r\n1,5;viel\r\n`);
+      await page.setInputFiles(byId('table-import-file'), bad);
+      await page.waitForSelector(`${byId('view-table')}[data-import="refused"]`);
+      const refusal = await page.getAttribute(byId('view-table'), 'data-import-error');
+      check(/Zeile 4/.test(refusal), `a bad CSV is refused with "${refusal}"`);
+      check(await page.inputValue(byId('table-volume-5')) === '16', 'a refused file changed the table');
+
+      // The exported file brings the same lines back (in the form with points too).
+      await page.fill(byId('table-volume-2'), '7');
+      await page.setInputFiles(byId('table-import-file'), exported);
+      await page.waitForSelector(`${byId('view-table')}[data-import="taken"]`);
+      const line2 = await page.inputValue(byId('table-volume-2'));
+      check(line2 === '1,25', `line 2 of the imported table holds "${line2}"`);
+      check(await page.inputValue(byId('table-level-6')) === '0', 'the lines after the file are not empty');
+
+      // A level that falls is asked about before anything goes to the device.
+      await page.fill(byId('table-level-4'), '0,75');
+      await page.click(byId('table-write'));
+      await page.waitForSelector(`${byId('table-monotone-dialog')}[open]`);
+      const listed = await page.textContent(byId('table-monotone-lines'));
+      check(/Zeile 4/.test(listed), `the warning names "${listed}"`);
+      await shot(page, 'table-not-monotone');
+      await page.click(byId('table-monotone-back'));
+      await page.waitForSelector(byId('table-monotone-dialog'), {state: 'hidden'});
+      check(!(await page.locator(`${byId('method-dialog')}[open]`).count()), 'the write started after "back"');
+    } finally {
+      rmSync(folder, {recursive: true, force: true});
+      await page.selectOption(byId('lang-select'), 'en').catch(() => {});
+      await page.close();
+    }
   }],
 ];
 

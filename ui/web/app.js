@@ -11,6 +11,7 @@ import {DiagnosisView} from './diagnosis.js';
 import {MethodsView} from './device_methods.js';
 import {DataSetView} from './datasets.js';
 import {abortOnLeave, attachToRunning, onRunningChange} from './methods.js';
+import {progressText} from './progress.js';
 
 const LANGUAGES = ['en', 'de', 'fr', 'es', 'it', 'nl', 'kt'];
 const SESSION_POLL_MS = 2000;
@@ -51,7 +52,7 @@ function showConnection(session) {
   document.getElementById('connection-error').textContent =
       connection === 'lost' ? session.lastError ?? '' :
       session.described === false ? `not the device this description is for: ${session.notDescribed ?? ''}` :
-      session.progress ?? '';
+      session.progress ? progressText(session.progress) : '';
   document.getElementById('reconnect').hidden = session.mode !== 'online';
   document.body.dataset.connection = connection;
   // Online mode with a lost device is not "ok".

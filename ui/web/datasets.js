@@ -11,6 +11,7 @@ import {api, currentLanguage} from './api.js';
 import {CompareView} from './compare.js';
 import {h, clear, prettyJson, toast} from './dom.js';
 import {t} from './i18n.js';
+import {ProgressBar, cancelTransfer, withProgress} from './progress.js';
 import {ReportCard} from './report.js';
 import './texts_compare.js';
 
@@ -56,6 +57,7 @@ export class DataSetView {
     this.downloadCard = h('div', {class: 'card'}, h('h2', {}, t('compare.download')),
                           h('p', {}, t('compare.downloadHint')),
                           h('label', {class: 'file'}, t('compare.dataSetFile'), this.fileInput));
+    this.progress = new ProgressBar({testid: 'dataset-progress', onCancel: cancelTransfer});
     clear(this.container,
           h('div', {class: 'view-head'}, h('h1', {}, t('compare.title'))),
           h('div', {class: 'cards'},
@@ -63,7 +65,7 @@ export class DataSetView {
               h('p', {}, t('compare.uploadHint')),
               this.uploadCodeLine, h('p', {}, this.uploadButton)),
             this.downloadCard, this.compare.card(), this.report.card()),
-          this.result, this.compare.area());
+          this.progress.element, this.result, this.compare.area());
     this.built = currentLanguage();
   }
 
@@ -91,7 +93,7 @@ export class DataSetView {
     this.uploadButton.disabled = true;
     clear(this.result, h('p', {class: 'muted'}, t('compare.uploading')));
     try {
-      const answer = this.hooks.online() ? await api.upload(code) : await api.upload();
+      const answer = await withProgress(this.progress, this.hooks.online() ? api.upload(code) : api.upload());
       const text = JSON.stringify(answer.dataSet, null, 2) + '\n';
       const url = URL.createObjectURL(new Blob([text], {type: 'application/json'}));
       const name = `data-set-${new Date().toISOString().replace(/[:.]/g, '-')}.json`;
@@ -125,7 +127,7 @@ export class DataSetView {
   async send(name, text, code) {
     clear(this.result, h('p', {class: 'muted'}, t('compare.downloading', {name})));
     try {
-      const answer = await api.download(text, code);
+      const answer = await withProgress(this.progress, api.download(text, code));
       const verdicts = answer.verdicts ?? [];
       clear(this.result, h('h2', {dataset: {testid: 'dataset-done'}}, t('compare.downloadFinished', {name})),
             h('ul', {class: 'verdicts', dataset: {testid: 'dataset-verdicts'}},

@@ -92,7 +92,8 @@ class MethodDialog {
     this.prompt.addEventListener('cancel', (event) => event.preventDefault());
   }
 
-  open(name, label, withProgress) {
+  // extra: shown above the steps while the method runs (a progress bar).
+  open(name, label, withProgress, extra) {
     this.title.textContent = label && label !== name ? `${label} (${name})` : name;
     this.setState('running', 'running');
     clear(this.steps);
@@ -100,6 +101,9 @@ class MethodDialog {
     this.result.hidden = true;
     this.progress.hidden = !withProgress;
     this.progress.value = 0;
+    if (this.extra && this.dialog.contains(this.extra)) this.extra.remove();  // the last method's
+    this.extra = extra ?? null;
+    if (extra) this.steps.before(extra);
     this.abortButton.disabled = false;
     this.abortButton.hidden = false;
     this.closeButton.disabled = true;
@@ -227,7 +231,7 @@ async function follow(options = {}) {
 export async function runMethod(name, options = {}) {
   dialog ??= new MethodDialog();
   await api.methodStart(name);
-  dialog.open(name, options.label, options.tableProgress);
+  dialog.open(name, options.label, options.tableProgress, options.progressElement);
   return follow(options);
 }
 
