@@ -15,6 +15,7 @@
 #include "simulator/simulator.hpp"
 #include "support/fixture.hpp"
 #include "ui/app.hpp"
+#include "ui/device_words.hpp"
 
 namespace {
 
@@ -517,6 +518,53 @@ TEST(UiValues, FormatsAreAppliedWithoutPassingTheDescriptionsText) {
                         {"%d%n", 1, std::nullopt},  {"999f", 1, std::nullopt}, {"", 1, std::nullopt},
                         {"-8.2e", 1500, "1.50e+03"}};
   for (const auto& c : cases) EXPECT_EQ(qvr::session::formatNumber(c.format, c.value), c.shown) << c.format;
+}
+
+// The page shows the component's text in the language where it has one, the
+// host's word where it has only English, and the English otherwise.
+TEST(UiDeviceWords, TheComponentsOwnSegmentWinsOverTheHostsWord) {
+  using qvr::ui::pageText;
+  struct Case {
+    const char* text;
+    const char* lang;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"|en|order code", "de", "Bestellcode"},                 // English only: the host's word
+      {"|en|order code", "en", "order code"},                  // English stays the component's
+      {"|en|order code", "kt", "order code"},                  // the test language shows the component's
+      {"|en|order code|de|Bestell-Nr.", "de", "Bestell-Nr."},  // the component's own segment wins
+      {"|en|Matrix group sel.     |de|Matrixgruppenausw.  ", "fr", "Sél. groupe matrice"},  // blanks do not count
+      {"Restart Device", "it", "Riavvia dispositivo"},  // an untagged text is English too
+      {"Restart Device", "en", "Restart Device"},
+      {"ReadTableFromDevice_StdLin", "en", "Read table from device"},  // an identifier gets words
+      {"|en|unfilt. distance", "de", "unfilt. distance"},              // no word: the English
+  };
+  for (const auto& c : cases) EXPECT_EQ(pageText(std::string(c.text), c.lang), c.shown) << c.text << " in " << c.lang;
+  EXPECT_EQ(pageText(std::nullopt, "de", "parX"), "parX");
+}
+
+TEST_F(UiApi, LabelsTheComponentHasOnlyInEnglishAreShownInTheLanguage) {
+  auto label = [&](const std::string& lang, const std::string& path, std::map<std::string, std::string> params) {
+    params["lang"] = lang;
+    const Response r = get(*app, path, params);
+    EXPECT_EQ(r.status, 200) << path << ": " << r.body.dump();
+    return r.body;
+  };
+  const json calibration = label("de", "/api/menu", {{"name", "CALIBRATION"}});
+  EXPECT_EQ(entryOf(calibration, "parOrderCode")["label"], "Bestellcode");
+  EXPECT_EQ(entryOf(calibration, "parDeviceName")["label"], "Gerätename");
+  EXPECT_EQ(entryOf(calibration, "parTankShape")["label"], "Tankgeometrie");
+  EXPECT_EQ(label("fr", "/api/variable", {{"name", "parOrderCode"}})["label"], "code commande");
+  const json tree = label("fr", "/api/tree", {});
+  bool matrix = false;
+  for (const auto& child : tree["children"])
+    if (child["name"] == "matrix_parameters") matrix = child["label"] == "Sél. groupe matrice";
+  EXPECT_TRUE(matrix) << tree.dump().substr(0, 400);
+  EXPECT_EQ(label("de", "/api/item", {{"kind", "method"}, {"name", "Restart_Device"}})["label"], "Gerät neu starten");
+  EXPECT_EQ(label("de", "/api/item", {{"kind", "method"}, {"name", "__QVR__ResetCCFMethod"}})["label"],
+            "Löschen des Konfigurationsmerkers");
+  EXPECT_EQ(label("en", "/api/item", {{"kind", "method"}, {"name", "Restart_Device"}})["label"], "Restart Device");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "simulator/simulator.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
+#include "ui/device_words.hpp"
 
 namespace qvr::ui {
 
@@ -54,7 +55,7 @@ json App::trend(const Params& params) {
     }
     auto var = computedVariable(name);
     const json value = valueObject(name, lang);
-    entry["label"] = session::textIn(var->label, lang, name);
+    entry["label"] = pageText(var->label, lang, name);
     entry["raw"] = value["raw"];
     entry["display"] = value["display"];
     entry["unit"] = value["unit"];
@@ -85,7 +86,8 @@ json App::diagnosis(const Params& params) {
   auto errorText = [&](const std::string& variable) {
     const json transfer = transferRead(variable);
     if (transfer.contains("failed"))
-      throw ApiError(failureStatus(transfer), "reading " + variable + ": " + transfer["failed"].get<std::string>());
+      throw ApiError(failureStatus(transfer), "reading " + pageText(computedVariable(variable)->label, lang, variable) +
+                                                  ": " + transfer["failed"].get<std::string>());
     return valueObject(variable, lang)["display"];
   };
   const auto statusByte = static_cast<std::int64_t>(session::numberOf(host_.value(kDeviceStatus)).value_or(0));

@@ -19,6 +19,7 @@
 #include "session/values.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
+#include "ui/device_words.hpp"
 
 namespace qvr::ui {
 
@@ -93,7 +94,7 @@ json App::variableView(const std::string& name, const std::string& lang) {
   refhost::addLanguage(component, lang);
 
   json out = {{"name", name},
-              {"label", session::textIn(var->label, lang, name)},
+              {"label", pageText(var->label, lang, name)},
               {"help", session::textIn(var->help, lang)},
               {"valid", valid}};
   const auto& type = var->type;

@@ -1,0 +1,89 @@
+#include "ui/device_words.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "refhost/langtext.hpp"
+
+namespace qvr::ui {
+
+namespace {
+
+// One row per English text; an empty word keeps the component's text. "en"
+// is given only where the component's text is an identifier, not words.
+struct Words {
+  std::string_view english, en, de, fr, es, it, nl;
+};
+
+constexpr std::array kWords = {
+    // menus of the trees
+    Words{"Online", "", "", "En ligne", "En línea", "", ""},
+    Words{"Offline", "", "", "Hors ligne", "Sin conexión", "", ""},
+    Words{"Matrix group sel.", "", "", "Sél. groupe matrice", "Sel. grupo matriz", "Sel. gruppo matrice",
+          "Matrixgroep kiezen"},
+    Words{"Device data", "", "", "Données appareil", "Datos del equipo", "Dati dispositivo", "Apparaatgegevens"},
+    // device parameters labelled only in English
+    Words{"device name", "", "Gerätename", "nom appareil", "nombre equipo", "nome dispositivo", "apparaatnaam"},
+    Words{"order code", "", "Bestellcode", "code commande", "código pedido", "codice ordine", "bestelcode"},
+    // identity variables labelled in English, French and German only
+    Words{"Descriptor", "", "", "", "Descriptor", "Descrittore", "Omschrijving"},
+    Words{"Message", "", "", "", "Mensaje", "Messaggio", "Bericht"},
+    Words{"Date", "", "", "", "Fecha", "Data", "Datum"},
+    Words{"Dev id", "", "", "", "Id equipo", "Id dispositivo", "Apparaat-id"},
+    Words{"Write protect", "", "", "", "Protección escritura", "Protezione scrittura", "Schrijfbeveiliging"},
+    Words{"Universal rev", "", "", "", "Rev. universal", "Rev. universale", "Universele rev."},
+    Words{"Fld dev rev", "", "", "", "Rev. equipo campo", "Rev. disp. campo", "Rev. veldapparaat"},
+    Words{"Software rev", "", "", "", "Rev. software", "Rev. software", "Software-rev."},
+    Words{"Hardware rev", "", "", "", "Rev. hardware", "Rev. hardware", "Hardware-rev."},
+    // the methods a person starts by hand
+    Words{"Restart Device", "", "Gerät neu starten", "Redémarrer l'appareil", "Reiniciar el equipo",
+          "Riavvia dispositivo", "Apparaat herstarten"},
+    Words{"Reset Configuration Changed Flag", "", "Konfigurationsmerker zurücksetzen",
+          "Réinitialiser l'indicateur de configuration modifiée", "Restablecer indicador de configuración modificada",
+          "Azzera flag configurazione modificata", "Vlag configuratie gewijzigd terugzetten"},
+    Words{"Clear Configuration Changed Flag", "", "", "Effacer l'indicateur de configuration modifiée",
+          "Borrar indicador de configuración modificada", "Cancella flag configurazione modificata",
+          "Vlag configuratie gewijzigd wissen"},
+    Words{"ReadTableFromDevice_StdLin", "Read table from device", "Tabelle aus dem Gerät lesen",
+          "Lire le tableau de l'appareil", "Leer tabla del equipo", "Leggi tabella dal dispositivo",
+          "Tabel uit apparaat lezen"},
+    Words{"WriteTableToDevice_StdLin", "Write table to device", "Tabelle ins Gerät schreiben",
+          "Écrire le tableau dans l'appareil", "Escribir tabla en el equipo", "Scrivi tabella nel dispositivo",
+          "Tabel naar apparaat schrijven"},
+};
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view wordIn(const Words& words, std::string_view lang) {
+  if (lang == "en") return words.en;
+  if (lang == "de") return words.de;
+  if (lang == "fr") return words.fr;
+  if (lang == "es") return words.es;
+  if (lang == "it") return words.it;
+  if (lang == "nl") return words.nl;
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::string> hostWord(std::string_view english, std::string_view lang) {
+  const std::string_view key = trimmed(english);
+  const auto row = std::find_if(kWords.begin(), kWords.end(), [&](const Words& w) { return w.english == key; });
+  if (row == kWords.end() || wordIn(*row, lang).empty()) return std::nullopt;
+  return std::string(wordIn(*row, lang));
+}
+
+std::string pageText(const std::optional<std::string>& text, const std::string& lang, const std::string& absent) {
+  if (!text) return absent;
+  std::string shown = refhost::chooseSegment(*text, lang);
+  if (lang == "kt") return shown;
+  const auto segments = refhost::langSegments(*text);
+  if (std::any_of(segments.begin(), segments.end(), [&](const auto& s) { return s.tag == lang; })) return shown;
+  return hostWord(refhost::chooseSegment(*text, "en"), lang).value_or(shown);
+}
+
+}  // namespace qvr::ui
