@@ -25,6 +25,10 @@ constexpr std::array kWords = {
     // device parameters labelled only in English
     Words{"device name", "", "Gerätename", "nom appareil", "nombre equipo", "nome dispositivo", "apparaatnaam"},
     Words{"order code", "", "Bestellcode", "code commande", "código pedido", "codice ordine", "bestelcode"},
+    // observed service values labelled only in English
+    Words{"unfilt. distance", "", "ungefilt. Distanz", "dist. non filtrée", "dist. sin filtrar", "dist. non filtrata",
+          "ongefilterde afst."},
+    Words{"present FEF", "", "aktueller FEF", "FEF actuel", "FEF actual", "FEF attuale", "huidige FEF"},
     // identity variables labelled in English, French and German only
     Words{"Descriptor", "", "", "", "Descriptor", "Descrittore", "Omschrijving"},
     Words{"Message", "", "", "", "Mensaje", "Messaggio", "Bericht"},

@@ -3,6 +3,8 @@
 
 import {api} from './api.js';
 import {h, clear, prettyJson} from './dom.js';
+import {t} from './i18n.js';
+import './texts_page.js';
 
 const panel = () => document.getElementById('panel');
 let selected = null;
@@ -18,12 +20,12 @@ export function showItem(kind, name, answer, transfer) {
   selected = {kind, name};
   const calls = answer?.calls;
   clear(panel(),
-        h('h2', {}, 'Details'),
+        h('h2', {}, t('page.details')),
         h('div', {class: 'panel-title', dataset: {testid: 'panel-title', kind, name}},
           h('span', {class: 'kind'}, kind), ' ', h('code', {}, name)),
-        section('Component answer', 'panel-component', answer?.component),
-        section(`Host calls${Array.isArray(calls) ? ` (${calls.length})` : ''}`, 'panel-calls', calls, false),
-        transfer ? section('Last exchange with the device', 'panel-transfer', transfer, false) : null);
+        section(t('page.panelComponent'), 'panel-component', answer?.component),
+        section(t('page.panelCalls', {count: Array.isArray(calls) ? calls.length : 0}), 'panel-calls', calls, false),
+        transfer ? section(t('page.panelTransfer'), 'panel-transfer', transfer, false) : null);
 }
 
 // Asks the server for an item's component answer and host calls.
@@ -33,7 +35,7 @@ export async function loadItem(kind, name) {
     const answer = await api.item(kind, name);
     if (selected?.name === name && selected?.kind === kind) showItem(kind, name, answer);
   } catch (error) {
-    clear(panel(), h('h2', {}, 'Details'),
+    clear(panel(), h('h2', {}, t('page.details')),
           h('div', {class: 'panel-title'}, h('span', {class: 'kind'}, kind), ' ', h('code', {}, name)),
           h('p', {class: 'error', dataset: {testid: 'panel-error'}}, error.message));
   }
