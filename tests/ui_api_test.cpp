@@ -538,7 +538,7 @@ TEST(UiDeviceWords, TheComponentsOwnSegmentWinsOverTheHostsWord) {
       {"Restart Device", "it", "Riavvia dispositivo"},  // an untagged text is English too
       {"Restart Device", "en", "Restart Device"},
       {"ReadTableFromDevice_StdLin", "en", "Read table from device"},  // an identifier gets words
-      {"|en|unfilt. distance", "de", "unfilt. distance"},              // no word: the English
+      {"|en|MAM filt. length", "de", "MAM filt. length"},              // no word: the English
   };
   for (const auto& c : cases) EXPECT_EQ(pageText(std::string(c.text), c.lang), c.shown) << c.text << " in " << c.lang;
   EXPECT_EQ(pageText(std::nullopt, "de", "parX"), "parX");
@@ -565,6 +565,10 @@ TEST_F(UiApi, LabelsTheComponentHasOnlyInEnglishAreShownInTheLanguage) {
   EXPECT_EQ(label("de", "/api/item", {{"kind", "method"}, {"name", "__QVR__ResetCCFMethod"}})["label"],
             "Löschen des Konfigurationsmerkers");
   EXPECT_EQ(label("en", "/api/item", {{"kind", "method"}, {"name", "Restart_Device"}})["label"], "Restart Device");
+  const json status = label("de", "/api/diagnosis", {})["deviceStatus"];
+  ASSERT_EQ(status.size(), 8u) << status.dump();
+  EXPECT_EQ(status[6]["bit"], 64);
+  EXPECT_EQ(status[6]["text"], "Die Konfiguration des Feldgeräts wurde geändert");
 }
 
 }  // namespace
