@@ -232,6 +232,19 @@ TEST_F(UiApi, PromptAnsweredAbortEndsTheMethodBeforeItsCommand) {
   EXPECT_EQ(get(*app, "/api/tree").status, 200);
 }
 
+TEST_F(UiApi, APromptTheComponentHasOnlyInEnglishIsShownInThePagesLanguage) {
+  ASSERT_EQ(app->handle({"POST", "/api/method/start", {{"lang", "de"}}, R"({"name": "Restart_Device"})"}).status, 200);
+  const json atPrompt = pollUntil(*app, prompting);
+  EXPECT_EQ(atPrompt["prompt"]["text"], "Achtung! Das Gerät wird neu gestartet! Daten können verloren gehen!");
+  ASSERT_EQ(post(*app, "/api/method/answer", {{"answer", "abort"}}).status, 200);
+  const json done = pollUntil(*app, ended);
+  EXPECT_EQ(done["result"]["aborted"], true);
+  // The steps as they happened name it so too.
+  bool listed = false;
+  for (const auto& step : done["steps"]) listed = listed || step["text"] == atPrompt["prompt"]["text"];
+  EXPECT_TRUE(listed) << done["steps"].dump();
+}
+
 TEST(UiApiMethods, AbortDuringTheTableReadRunsTheAbortMethod) {
   AppOptions options = componentOptions();
   App* self = nullptr;

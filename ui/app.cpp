@@ -441,13 +441,22 @@ json App::methodStart(const json& body) {
       throw ApiError(kConflict, "not run: " + facts_["notDescribed"].get<std::string>() +
                                     "; methods go only to the device the description is for");
   }
-  const bool started = runner_.start(name, [this, name](MethodRunner& runner) {
+  // The page's language for the prompts (the host's words where the
+  // component has a prompt only in English).
+  const std::string lang = language(query_);
+  const bool started = runner_.start(name, [this, name, lang](MethodRunner& runner) {
     std::lock_guard lock(mutex_);
     auto& services = host_.methods;
-    services.ask = [&runner](const refhost::PromptEvent& prompt) { return runner.ask(prompt); };
+    services.ask = [&runner, lang](const refhost::PromptEvent& prompt) {
+      refhost::PromptEvent shown = prompt;
+      shown.text = pageText(prompt.text, lang);
+      return runner.ask(shown);
+    };
     services.stopRequested = [&runner] { return runner.stopRequested(); };
-    services.observe = [this, &runner](const refhost::MethodEvent& event) {
+    services.observe = [this, &runner, lang](const refhost::MethodEvent& event) {
       json step = session::stepsJson({event}, false).at(0);
+      if (step.contains("text") && step["text"].is_string())
+        step["text"] = pageText(step["text"].get<std::string>(), lang);
       if (options_.onStep) options_.onStep(step);
       runner.observe(std::move(step));
       refreshSessionFacts();  // the page's header follows a device that goes

@@ -82,6 +82,13 @@ constexpr std::array kWords = {
           "Fehlfunktion des Feldgeräts durch Hardwarefehler", "Défaillance de l'appareil due à une erreur matérielle",
           "Fallo del equipo por un error de hardware", "Guasto del dispositivo per un errore hardware",
           "Storing van het veldapparaat door een hardwarefout"},
+    // the prompt of the restart (its line breaks do not count)
+    Words{"Attention ! Device will be restarted ! Loss of information possible !", "",
+          "Achtung! Das Gerät wird neu gestartet! Daten können verloren gehen!",
+          "Attention ! L'appareil va redémarrer ! Perte d'informations possible !",
+          "¡Atención! ¡El equipo se reiniciará! ¡Posible pérdida de información!",
+          "Attenzione! Il dispositivo verrà riavviato! Possibile perdita di informazioni!",
+          "Let op! Het apparaat wordt herstart! Informatie kan verloren gaan!"},
     // the methods a person starts by hand
     Words{"Restart Device", "", "Gerät neu starten", "Redémarrer l'appareil", "Reiniciar el equipo",
           "Riavvia dispositivo", "Apparaat herstarten"},
@@ -99,10 +106,21 @@ constexpr std::array kWords = {
           "Tabel naar apparaat schrijven"},
 };
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+// The text with each run of blanks and line breaks as one blank, none around
+// it: labels keep the blanks of a fixed-width display, prompts its lines.
+std::string normalised(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
 }
 
 std::string_view wordIn(const Words& words, std::string_view lang) {
@@ -118,7 +136,7 @@ std::string_view wordIn(const Words& words, std::string_view lang) {
 }  // namespace
 
 std::optional<std::string> hostWord(std::string_view english, std::string_view lang) {
-  const std::string_view key = trimmed(english);
+  const std::string key = normalised(english);
   const auto row = std::find_if(kWords.begin(), kWords.end(), [&](const Words& w) { return w.english == key; });
   if (row == kWords.end() || wordIn(*row, lang).empty()) return std::nullopt;
   return std::string(wordIn(*row, lang));

@@ -18,8 +18,8 @@ namespace qvr::ui {
 // language "kt" always shows the component's text.
 std::string pageText(const std::optional<std::string>& text, const std::string& lang, const std::string& absent = "");
 
-// The host's word in `lang` for the component's English text (blanks around
-// it do not count); nothing when the table has none.
+// The host's word in `lang` for the component's English text (runs of blanks
+// and line breaks count as one blank); nothing when the table has none.
 std::optional<std::string> hostWord(std::string_view english, std::string_view lang);
 
 }  // namespace qvr::ui

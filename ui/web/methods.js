@@ -61,11 +61,13 @@ function describeStep(step) {
       return [t('page.methods.stepSaved'), step.values ? [': ', itemName(Object.keys(step.values).join(', '))] : ''];
     case 'exchange': {
       const result = step.result === 'answered' ? t('page.methods.answered') : step.result;
+      // A response code that says nothing went wrong is the developer's to see.
       const code = step.responseCode ?
-        ` — ${step.responseCode.description ?? ''} (${t('page.methods.code', {code: step.responseCode.code})})` : '';
+        h('span', {class: step.responseCode.code === 0 ? 'dev-only' : ''},
+          ` — ${step.responseCode.description ?? ''} (${t('page.methods.code', {code: step.responseCode.code})})`) : '';
       const failure = step.error ? ` — ${step.error}` : '';
-      return t('page.methods.stepExchange', {command: step.command, transaction: step.transaction, result}) +
-             code + failure + (step.aborts ? ` — ${t('page.methods.aborts')}` : '');
+      return [t('page.methods.stepExchange', {command: step.command, transaction: step.transaction, result}),
+              code, failure, step.aborts ? ` — ${t('page.methods.aborts')}` : ''];
     }
     case 'prompt':
       return t('page.methods.stepPrompt', {text: oneLine(step.text), answer: answerText(step.answer)});
@@ -79,7 +81,7 @@ function describeStep(step) {
 
 // Steps of the host's own work, not of the device's: the developer view's.
 function hostStep(step) {
-  return step.step === 'assign' || step.step === 'save' || (step.step === 'start' && step.depth > 0 && !step.abortMethod);
+  return step.step === 'assign' || step.step === 'save' || (step.step === 'start' && step.depth > 1 && !step.abortMethod);
 }
 
 function isTableLine(step) {
