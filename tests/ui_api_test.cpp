@@ -555,6 +555,7 @@ TEST(UiDeviceWords, TheComponentsOwnSegmentWinsOverTheHostsWord) {
   };
   for (const auto& c : cases) EXPECT_EQ(pageText(std::string(c.text), c.lang), c.shown) << c.text << " in " << c.lang;
   EXPECT_EQ(pageText(std::nullopt, "de", "parX"), "parX");
+  EXPECT_EQ(qvr::ui::pageLabel(std::string("|en|Device data   |de|Gerätedaten   "), "de", ""), "Gerätedaten");
 }
 
 TEST_F(UiApi, LabelsTheComponentHasOnlyInEnglishAreShownInTheLanguage) {
@@ -578,6 +579,9 @@ TEST_F(UiApi, LabelsTheComponentHasOnlyInEnglishAreShownInTheLanguage) {
   EXPECT_EQ(label("de", "/api/item", {{"kind", "method"}, {"name", "__QVR__ResetCCFMethod"}})["label"],
             "Löschen des Konfigurationsmerkers");
   EXPECT_EQ(label("en", "/api/item", {{"kind", "method"}, {"name", "Restart_Device"}})["label"], "Restart Device");
+  // A refusal names the variable by its label, not by its item name.
+  const Response refused = post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}, {"lang", "de"}});
+  EXPECT_EQ(refused.body.value("error", "").rfind("Tankgeometrie is read-only", 0), 0u) << refused.body.dump();
   const json status = label("de", "/api/diagnosis", {})["deviceStatus"];
   ASSERT_EQ(status.size(), 8u) << status.dump();
   EXPECT_EQ(status[6]["bit"], 64);

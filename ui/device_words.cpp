@@ -151,4 +151,8 @@ std::string pageText(const std::optional<std::string>& text, const std::string& 
   return hostWord(refhost::chooseSegment(*text, "en"), lang).value_or(shown);
 }
 
+std::string pageLabel(const std::optional<std::string>& text, const std::string& lang, const std::string& absent) {
+  return normalised(pageText(text, lang, absent));
+}
+
 }  // namespace qvr::ui

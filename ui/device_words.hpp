@@ -18,6 +18,10 @@ namespace qvr::ui {
 // language "kt" always shows the component's text.
 std::string pageText(const std::optional<std::string>& text, const std::string& lang, const std::string& absent = "");
 
+// The same without the blanks around it that a fixed-width display needed:
+// a label as a message names it.
+std::string pageLabel(const std::optional<std::string>& text, const std::string& lang, const std::string& absent);
+
 // The host's word in `lang` for the component's English text (runs of blanks
 // and line breaks count as one blank); nothing when the table has none.
 std::optional<std::string> hostWord(std::string_view english, std::string_view lang);

@@ -91,8 +91,9 @@ json App::diagnosis(const Params& params) {
   auto errorText = [&](const std::string& variable) {
     const json transfer = transferRead(variable);
     if (transfer.contains("failed"))
-      throw ApiError(failureStatus(transfer), "reading " + pageText(computedVariable(variable)->label, lang, variable) +
-                                                  ": " + transfer["failed"].get<std::string>());
+      throw ApiError(failureStatus(transfer), "reading " +
+                                                  pageLabel(computedVariable(variable)->label, lang, variable) + ": " +
+                                                  transfer["failed"].get<std::string>());
     return valueObject(variable, lang)["display"];
   };
   const auto statusByte = static_cast<std::int64_t>(session::numberOf(host_.value(kDeviceStatus)).value_or(0));
