@@ -12,6 +12,7 @@ import {MethodsView} from './device_methods.js';
 import {DataSetView} from './datasets.js';
 import {abortOnLeave, attachToRunning, onRunningChange} from './methods.js';
 import {t, translatePage} from './i18n.js';
+import {showSelected} from './panel.js';
 import './texts_page.js';
 
 const LANGUAGES = ['en', 'de', 'fr', 'es', 'it', 'nl', 'kt'];
@@ -165,6 +166,7 @@ async function changeLanguage(lang) {
   showLanguage(lang);
   remember(LANGUAGE_KEY, lang);
   for (const view of Object.values(views)) view.retext?.();
+  if (document.body.dataset.developer === 'true') showSelected();
   await reloadTree();
   if (state.view === 'menus' && state.menu) await views.menus.open(state.menu);
   else if (state.view !== 'menus' && state.view !== 'observe') await views[state.view].show();
@@ -190,6 +192,7 @@ async function start() {
     showDeveloperView(developer.checked);
     remember(DEVELOPER_KEY, String(developer.checked));
     tree.mark();
+    if (developer.checked) showSelected();
   });
   for (const tab of document.querySelectorAll('.tabs [data-view]')) {
     tab.addEventListener('click', () => showView(tab.dataset.view));

@@ -28,9 +28,13 @@ export function showItem(kind, name, answer, transfer) {
         transfer ? section(t('page.panelTransfer'), 'panel-transfer', transfer, false) : null);
 }
 
-// Asks the server for an item's component answer and host calls.
+const developerView = () => document.body.dataset.developer === 'true';
+
+// Asks the server for an item's component answer and host calls; only the
+// developer view shows them, so only then.
 export async function loadItem(kind, name) {
   selected = {kind, name};
+  if (!developerView()) return;
   try {
     const answer = await api.item(kind, name);
     if (selected?.name === name && selected?.kind === kind) showItem(kind, name, answer);
@@ -43,4 +47,9 @@ export async function loadItem(kind, name) {
 
 export function selectedItem() {
   return selected;
+}
+
+// The developer view was switched on: the selected item's answer, fresh.
+export function showSelected() {
+  if (selected) loadItem(selected.kind, selected.name);
 }
