@@ -16,6 +16,7 @@
 #include "simulator/simulator.hpp"
 #include "support/fixture.hpp"
 #include "ui/app.hpp"
+#include "ui/device_words.hpp"
 
 namespace {
 
@@ -387,6 +388,19 @@ TEST_F(UiApi, PromptAnsweredAbortEndsTheMethodBeforeItsCommand) {
   EXPECT_EQ(get(*app, "/api/tree").status, 200);
 }
 
+TEST_F(UiApi, APromptTheComponentHasOnlyInEnglishIsShownInThePagesLanguage) {
+  ASSERT_EQ(app->handle({"POST", "/api/method/start", {{"lang", "de"}}, R"({"name": "Restart_Device"})"}).status, 200);
+  const json atPrompt = pollUntil(*app, prompting);
+  EXPECT_EQ(atPrompt["prompt"]["text"], "Achtung! Das Gerät wird neu gestartet! Daten können verloren gehen!");
+  ASSERT_EQ(post(*app, "/api/method/answer", {{"answer", "abort"}}).status, 200);
+  const json done = pollUntil(*app, ended);
+  EXPECT_EQ(done["result"]["aborted"], true);
+  // The steps as they happened name it so too.
+  bool listed = false;
+  for (const auto& step : done["steps"]) listed = listed || step["text"] == atPrompt["prompt"]["text"];
+  EXPECT_TRUE(listed) << done["steps"].dump();
+}
+
 // The abort button, or the Cancel of a progress bar (while a method runs
 // the cancel is its abort), pressed when the fifth exchange has been
 // recorded.
@@ -750,6 +764,61 @@ TEST(UiValues, FormatsAreAppliedWithoutPassingTheDescriptionsText) {
                         {"%d%n", 1, std::nullopt},  {"999f", 1, std::nullopt}, {"", 1, std::nullopt},
                         {"-8.2e", 1500, "1.50e+03"}};
   for (const auto& c : cases) EXPECT_EQ(qvr::session::formatNumber(c.format, c.value), c.shown) << c.format;
+}
+
+// The page shows the component's text in the language where it has one, the
+// host's word where it has only English, and the English otherwise.
+TEST(UiDeviceWords, TheComponentsOwnSegmentWinsOverTheHostsWord) {
+  using qvr::ui::pageText;
+  struct Case {
+    const char* text;
+    const char* lang;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"|en|order code", "de", "Bestellcode"},                 // English only: the host's word
+      {"|en|order code", "en", "order code"},                  // English stays the component's
+      {"|en|order code", "kt", "order code"},                  // the test language shows the component's
+      {"|en|order code|de|Bestell-Nr.", "de", "Bestell-Nr."},  // the component's own segment wins
+      {"|en|Matrix group sel.     |de|Matrixgruppenausw.  ", "fr", "Sél. groupe matrice"},  // blanks do not count
+      {"Restart Device", "it", "Riavvia dispositivo"},  // an untagged text is English too
+      {"Restart Device", "en", "Restart Device"},
+      {"ReadTableFromDevice_StdLin", "en", "Read table from device"},  // an identifier gets words
+      {"|en|MAM filt. length", "de", "MAM filt. length"},              // no word: the English
+  };
+  for (const auto& c : cases) EXPECT_EQ(pageText(std::string(c.text), c.lang), c.shown) << c.text << " in " << c.lang;
+  EXPECT_EQ(pageText(std::nullopt, "de", "parX"), "parX");
+  EXPECT_EQ(qvr::ui::pageLabel(std::string("|en|Device data   |de|Gerätedaten   "), "de", ""), "Gerätedaten");
+}
+
+TEST_F(UiApi, LabelsTheComponentHasOnlyInEnglishAreShownInTheLanguage) {
+  auto label = [&](const std::string& lang, const std::string& path, std::map<std::string, std::string> params) {
+    params["lang"] = lang;
+    const Response r = get(*app, path, params);
+    EXPECT_EQ(r.status, 200) << path << ": " << r.body.dump();
+    return r.body;
+  };
+  const json calibration = label("de", "/api/menu", {{"name", "CALIBRATION"}});
+  EXPECT_EQ(entryOf(calibration, "parOrderCode")["label"], "Bestellcode");
+  EXPECT_EQ(entryOf(calibration, "parDeviceName")["label"], "Gerätename");
+  EXPECT_EQ(entryOf(calibration, "parTankShape")["label"], "Tankgeometrie");
+  EXPECT_EQ(label("fr", "/api/variable", {{"name", "parOrderCode"}})["label"], "code commande");
+  const json tree = label("fr", "/api/tree", {});
+  bool matrix = false;
+  for (const auto& child : tree["children"])
+    if (child["name"] == "matrix_parameters") matrix = child["label"] == "Sél. groupe matrice";
+  EXPECT_TRUE(matrix) << tree.dump().substr(0, 400);
+  EXPECT_EQ(label("de", "/api/item", {{"kind", "method"}, {"name", "Restart_Device"}})["label"], "Gerät neu starten");
+  EXPECT_EQ(label("de", "/api/item", {{"kind", "method"}, {"name", "__QVR__ResetCCFMethod"}})["label"],
+            "Löschen des Konfigurationsmerkers");
+  EXPECT_EQ(label("en", "/api/item", {{"kind", "method"}, {"name", "Restart_Device"}})["label"], "Restart Device");
+  // A refusal names the variable by its label, not by its item name.
+  const Response refused = post(*app, "/api/write", {{"name", "parTankShape"}, {"value", 3}, {"lang", "de"}});
+  EXPECT_EQ(refused.body.value("error", "").rfind("Tankgeometrie is read-only", 0), 0u) << refused.body.dump();
+  const json status = label("de", "/api/diagnosis", {})["deviceStatus"];
+  ASSERT_EQ(status.size(), 8u) << status.dump();
+  EXPECT_EQ(status[6]["bit"], 64);
+  EXPECT_EQ(status[6]["text"], "Die Konfiguration des Feldgeräts wurde geändert");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "session/variables.hpp"
 #include "simulator/simulator.hpp"
 #include "ui/app_internal.hpp"
+#include "ui/device_words.hpp"
 
 namespace qvr::ui {
 
@@ -72,6 +73,23 @@ json parseBody(const std::string& body) {
 std::string valueText(const host::Value& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
   return "";
+}
+
+// The tree's labels as the page shows them: the host's word where the
+// component has none in the language (the tree builder has just computed
+// each menu and variable, so their labels are current).
+void pageLabels(refhost::Host& host, json& node, const std::string& lang) {
+  if (node["name"].is_string()) {
+    const std::string name = node["name"].get<std::string>();
+    const int kind = node.value("kind", -1);
+    if (kind == static_cast<int>(host::ItemKind::Menu)) {
+      if (auto menu = host.menu(name)) node["label"] = pageText(menu->label, lang, name);
+    } else if (kind == static_cast<int>(host::ItemKind::Variable)) {
+      if (auto var = host.variable(name)) node["label"] = pageText(var->label, lang, name);
+    }
+  }
+  if (node.contains("children"))
+    for (auto& child : node["children"]) pageLabels(host, child, lang);
 }
 
 }  // namespace
@@ -292,7 +310,9 @@ json App::tree(const Params& params) {
   const std::string root = param(params, "root", &root_);
   const std::string lang = language(params);
   if (!host_.menu(root)) throw ApiError(kNotFound, "no menu named '" + root + "'");
-  return tool::menuTree(host_, root, lang);
+  json out = tool::menuTree(host_, root, lang);
+  pageLabels(host_, out, lang);
+  return out;
 }
 
 json App::menu(const Params& params) {
@@ -300,7 +320,7 @@ json App::menu(const Params& params) {
   const std::string lang = language(params);
   auto obj = session::computedMenu(host_, name);
   if (!obj) throw ApiError(kNotFound, "no menu named '" + name + "'");
-  json out = {{"name", name}, {"label", session::textIn(obj->label, lang, name)}};
+  json out = {{"name", name}, {"label", pageText(obj->label, lang, name)}};
   json entries = json::array();
   for (const auto& e : session::entriesOf(*obj)) {
     if (!e.resolved()) {
@@ -316,7 +336,7 @@ json App::menu(const Params& params) {
         readOnce(e.item);
         const json value = valueObject(e.item, lang);
         auto var = host_.variable(e.item);
-        entry["label"] = session::textIn(var->label, lang, e.item);
+        entry["label"] = pageText(var->label, lang, e.item);
         entry["valid"] = validNow(e.item);
         entry["readOnly"] = e.readOnly || !session::writableNow(*var);
         entry["value"] = value;
@@ -326,7 +346,7 @@ json App::menu(const Params& params) {
         entry["kind"] = "menu";
         auto sub = session::computedMenu(host_, e.item);
         if (!sub) break;
-        entry["label"] = session::textIn(sub->label, lang, e.item);
+        entry["label"] = pageText(sub->label, lang, e.item);
         break;
       }
       case host::ItemKind::Method: {
@@ -336,7 +356,7 @@ json App::menu(const Params& params) {
         host::Ptr<host::IDDMethod> methodHandle = method;
         refhost::Recorder::Pause pause(host_.recorder);
         model_->ComputeMethodAttrs(host_.kernel(), host_.componentModel(), e.item, methodHandle);
-        entry["label"] = session::textIn(method->label, lang, e.item);
+        entry["label"] = pageText(method->label, lang, e.item);
         break;
       }
       default:
@@ -412,7 +432,11 @@ json App::item(const Params& params) {
   json calls = component["trace"];
   component.erase("trace");
   refhost::addLanguage(component, lang);
-  return {{"component", component}, {"calls", calls}};
+  json out = {{"component", component}, {"calls", calls}};
+  // The label as the page shows it, for the items that have one.
+  if (component.contains("Label") && component["Label"].is_string())
+    out["label"] = pageText(component["Label"].get<std::string>(), lang, name);
+  return out;
 }
 
 // ---- methods ----
@@ -427,13 +451,22 @@ json App::methodStart(const json& body) {
       throw ApiError(kConflict, "not run: " + facts_["notDescribed"].get<std::string>() +
                                     "; methods go only to the device the description is for");
   }
-  const bool started = runner_.start(name, [this, name](MethodRunner& runner) {
+  // The page's language for the prompts (the host's words where the
+  // component has a prompt only in English).
+  const std::string lang = language(query_);
+  const bool started = runner_.start(name, [this, name, lang](MethodRunner& runner) {
     std::lock_guard lock(mutex_);
     auto& services = host_.methods;
-    services.ask = [&runner](const refhost::PromptEvent& prompt) { return runner.ask(prompt); };
+    services.ask = [&runner, lang](const refhost::PromptEvent& prompt) {
+      refhost::PromptEvent shown = prompt;
+      shown.text = pageText(prompt.text, lang);
+      return runner.ask(shown);
+    };
     services.stopRequested = [&runner] { return runner.stopRequested(); };
-    services.observe = [this, &runner](const refhost::MethodEvent& event) {
+    services.observe = [this, &runner, lang](const refhost::MethodEvent& event) {
       json step = session::stepsJson({event}, false).at(0);
+      if (step.contains("text") && step["text"].is_string())
+        step["text"] = pageText(step["text"].get<std::string>(), lang);
       if (options_.onStep) options_.onStep(step);
       runner.observe(std::move(step));
       refreshSessionFacts();  // the page's header follows a device that goes

@@ -9,6 +9,7 @@
 #include "simulator/simulator.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
+#include "ui/device_words.hpp"
 
 namespace qvr::ui {
 
@@ -54,7 +55,7 @@ json App::trend(const Params& params) {
     }
     auto var = computedVariable(name);
     const json value = valueObject(name, lang);
-    entry["label"] = session::textIn(var->label, lang, name);
+    entry["label"] = pageText(var->label, lang, name);
     entry["raw"] = value["raw"];
     entry["display"] = value["display"];
     entry["unit"] = value["unit"];
@@ -70,10 +71,15 @@ json App::diagnosis(const Params& params) {
   const json status = tool::send(host_, transport(), kStatusCommand, -1, lang);
   if (status.contains("failed"))
     throw ApiError(failureStatus(status), "reading the status: " + status["failed"].get<std::string>());
-  // The texts of the bits are those of the component's status variables.
+  // The texts of the bits are those of the component's status variables
+  // (the host's words where it has them only in English).
   auto bitsOf = [&](const std::string& variable) {
     const auto value = static_cast<std::int64_t>(session::numberOf(host_.value(variable)).value_or(0));
-    return session::bitStates(*computedVariable(variable), value, lang);
+    auto var = computedVariable(variable);
+    auto bits = session::bitStates(*var, value, lang);  // one per entry, in the entries' order
+    for (std::size_t i = 0; i < bits.size(); ++i)
+      if (const auto& entry = var->type->bitEnumEntries[i].second) bits[i].text = pageText(entry->description, lang);
+    return bits;
   };
   json device = json::array();
   for (const auto& [bit, text, set] : bitsOf(kDeviceStatus))
@@ -85,7 +91,9 @@ json App::diagnosis(const Params& params) {
   auto errorText = [&](const std::string& variable) {
     const json transfer = transferRead(variable);
     if (transfer.contains("failed"))
-      throw ApiError(failureStatus(transfer), "reading " + variable + ": " + transfer["failed"].get<std::string>());
+      throw ApiError(failureStatus(transfer), "reading " +
+                                                  pageLabel(computedVariable(variable)->label, lang, variable) + ": " +
+                                                  transfer["failed"].get<std::string>());
     return valueObject(variable, lang)["display"];
   };
   const auto statusByte = static_cast<std::int64_t>(session::numberOf(host_.value(kDeviceStatus)).value_or(0));

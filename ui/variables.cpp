@@ -19,6 +19,7 @@
 #include "session/values.hpp"
 #include "ui/app.hpp"
 #include "ui/app_internal.hpp"
+#include "ui/device_words.hpp"
 
 namespace qvr::ui {
 
@@ -93,7 +94,7 @@ json App::variableView(const std::string& name, const std::string& lang) {
   refhost::addLanguage(component, lang);
 
   json out = {{"name", name},
-              {"label", session::textIn(var->label, lang, name)},
+              {"label", pageText(var->label, lang, name)},
               {"help", session::textIn(var->help, lang)},
               {"valid", valid}};
   const auto& type = var->type;
@@ -169,18 +170,21 @@ json App::write(const json& body) {
   // The checks below use the device's values (range, handling): read first.
   readDependenciesOf(name);
   auto var = computedVariable(name);
-  if (!session::writableNow(*var)) throw ApiError(kBadRequest, name + " is read-only: " + session::kNotWritableNow);
+  // Messages name the variable and the menu by their labels.
+  const std::string label = pageLabel(var->label, lang, name);
+  if (!session::writableNow(*var)) throw ApiError(kBadRequest, label + " is read-only: " + session::kNotWritableNow);
   // An entry the menu shows read-only is not edited from that menu.
   if (body.contains("menu") && body["menu"].is_string()) {
     const std::string menuName = body["menu"].get<std::string>();
     auto menu = session::computedMenu(host_, menuName);
     if (!menu) throw ApiError(kNotFound, "no menu named '" + menuName + "'");
     for (const auto& e : session::entriesOf(*menu))
-      if (e.item == name && e.readOnly) throw ApiError(kBadRequest, name + " is read-only in " + menuName);
+      if (e.item == name && e.readOnly)
+        throw ApiError(kBadRequest, label + " is read-only in " + pageLabel(menu->label, lang, menuName));
   }
   const session::Checked checked = session::checkValue(*var, body["value"]);
   if (!checked.value)
-    throw ApiError(kBadRequest, name + " cannot take " + body["value"].dump() + ": " + checked.reason);
+    throw ApiError(kBadRequest, label + " cannot take " + body["value"].dump() + ": " + checked.reason);
 
   json actions = runActions(actionsOf(*var, "PreEditActions"));
   host_.setValue(name, *checked.value);

@@ -200,11 +200,14 @@ const tests = [
     check(entries >= 13, `CALIBRATION shows ${entries} entries, expected at least 13`);
     check((await page.getAttribute(byId('entry-parOrderCode'), 'data-readonly')) === 'true',
           'parOrderCode is not shown read-only in CALIBRATION');
+    // The component's answer is the developer view's.
+    await page.check(byId('developer-switch'));
     await page.click(byId('label-parTankShape'));
     await page.waitForSelector(`${byId('panel-title')}[data-name="parTankShape"]`);
     const component = await page.textContent(byId('panel-component'));
     check(component.includes('EnumEntry'), 'the side panel does not show the component answer of parTankShape');
     await shot(page, 'tree-and-menu');
+    await page.uncheck(byId('developer-switch'));
     await page.close();
   }],
 
@@ -615,6 +618,84 @@ const tests = [
       check(!(await page.locator(`${byId('method-dialog')}[open]`).count()), 'the write started after "back"');
     } finally {
       rmSync(folder, {recursive: true, force: true});
+      await page.selectOption(byId('lang-select'), 'en').catch(() => {});
+      await page.close();
+    }
+  }],
+
+  ['the German page speaks German; the developer view shows the internals', async (context) => {
+    const {page} = await openPage(context);
+    try {
+      check(await page.locator(byId('side-panel')).isHidden(), 'the side panel is shown without the developer view');
+      await page.selectOption(byId('lang-select'), 'de');
+      await page.waitForFunction(() =>
+        document.querySelector('[data-testid="tree-CALIBRATION"]')?.textContent.trim().startsWith('Grundabgleich'));
+      await openMenu(page, 'CALIBRATION');
+      // The page's words and the device's, the latter also where the component
+      // has them only in English (the host's words then).
+      const expected = [['tab-menus', 'Menüs'], ['tab-methods', 'Methoden'], ['reconnect', 'Neu verbinden'],
+                        ['label-parTankShape', 'Tankgeometrie'], ['label-parDeviceName', 'Gerätename'],
+                        ['label-parOrderCode', 'Bestellcode']];
+      for (const [testid, text] of expected) {
+        const shown = (await page.textContent(byId(testid))).trim();
+        check(shown === text, `${testid} shows "${shown}" in German, expected "${text}"`);
+      }
+      check(await page.locator(`${byId('entry-parTankShape')} code.name`).isHidden(),
+            'an internal item name is shown without the developer view');
+
+      // Every page text has all six languages.
+      const incomplete = await page.evaluate(async () => {
+        const {allTexts, PAGE_LANGUAGES} = await import('/i18n.js');
+        return [...allTexts()].filter(([, texts]) => PAGE_LANGUAGES.some((lang) => !texts[lang])).map(([key]) => key);
+      });
+      check(incomplete.length === 0, `page texts without all six languages: ${incomplete.join(', ')}`);
+
+      // No English page text is left in the header, the tabs and the views of
+      // methods and diagnosis: neither a catalogue text in English nor
+      // English words hard-coded in the page (device texts not counted).
+      await page.click(byId('tab-methods'));
+      await page.waitForFunction(() => document.querySelector('[data-testid="run-Restart_Device"]')
+        ?.textContent.includes('Gerät neu starten'));
+      const methodsText = await page.innerText(byId('view-methods'));
+      await page.click(byId('tab-diagnosis'));
+      await page.waitForSelector(byId('config-changed'));
+      const pageWords = await page.evaluate(() => {
+        const words = (element) => element.checkVisibility() ? element.innerText : '';
+        const diagnosis = document.querySelector('[data-testid="view-diagnosis"]');
+        return [document.querySelector('header.topbar'), document.querySelector('[data-testid="tabs"]'),
+                ...diagnosis.querySelectorAll('h1, h2, button, dt, p')].map(words).join('\n');
+      });
+      const shown = `${pageWords}\n${methodsText}`;
+      const english = await page.evaluate(async () => {
+        const {allTexts} = await import('/i18n.js');
+        return [...allTexts().values()].filter((texts) => texts.de !== texts.en)
+          .flatMap((texts) => texts.en.split(/\{\w+\}/)).map((part) => part.trim()).filter((part) => part.length > 3);
+      });
+      // A whole text, not a piece of a German word ("Method" in "Methode").
+      const standsIn = (text) =>
+        new RegExp(`(^|[^\\p{L}])${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}($|[^\\p{L}])`, 'u').test(shown);
+      const leftEnglish = english.filter(standsIn);
+      check(leftEnglish.length === 0, `the German page shows English page texts: ${leftEnglish.join(' | ')}`);
+      const englishWords = shown.match(/\b(the|of|from|with|and|device|method|read|no)\b/gi) ?? [];
+      check(englishWords.length === 0, `the German page shows English words: ${englishWords.join(', ')}\n${shown}`);
+      await shot(page, 'german-page');
+
+      // The developer view: the side panel and the item names, remembered.
+      await page.click(byId('tab-menus'));
+      await page.check(byId('developer-switch'));
+      check((await page.getAttribute('body', 'data-developer')) === 'true', 'the body is not marked developer');
+      await page.click(byId('label-parTankShape'));
+      await page.waitForSelector(`${byId('panel-title')}[data-name="parTankShape"]`);
+      await page.reload();
+      await page.waitForSelector(`${byId('tree')}[data-rendered="true"] ${byId('tree-CALIBRATION')}`);
+      await openMenu(page, 'CALIBRATION');
+      check(await page.locator(byId('side-panel')).isVisible(), 'the developer view is not remembered');
+      check(await page.locator(`${byId('entry-parTankShape')} code.name`).isVisible(),
+            'the developer view does not show the item names');
+      await page.uncheck(byId('developer-switch'));
+      check(await page.locator(byId('side-panel')).isHidden(), 'the side panel stays after the developer view is off');
+    } finally {
+      await page.uncheck(byId('developer-switch')).catch(() => {});
       await page.selectOption(byId('lang-select'), 'en').catch(() => {});
       await page.close();
     }

@@ -12,8 +12,13 @@ import {MethodsView} from './device_methods.js';
 import {DataSetView} from './datasets.js';
 import {abortOnLeave, attachToRunning, onRunningChange} from './methods.js';
 import {progressText} from './progress.js';
+import {t, translatePage} from './i18n.js';
+import {showSelected} from './panel.js';
+import './texts_page.js';
 
 const LANGUAGES = ['en', 'de', 'fr', 'es', 'it', 'nl', 'kt'];
+const LANGUAGE_KEY = 'qvrdd-ui-lang';
+const DEVELOPER_KEY = 'qvrdd-ui-developer';
 const SESSION_POLL_MS = 2000;
 
 const state = {
@@ -45,13 +50,14 @@ const views = {
 function showConnection(session) {
   const connection = session.connection ?? (session.mode === 'online' ? 'online' : 'offline');
   const badge = document.getElementById('connection');
-  const texts = {online: 'device answers', lost: 'connection lost', offline: 'no device', none: 'no device'};
-  badge.textContent = texts[connection] ?? connection;
+  const texts = {online: 'page.connection.online', lost: 'page.connection.lost', offline: 'page.connection.none',
+                 none: 'page.connection.none'};
+  badge.textContent = texts[connection] ? t(texts[connection]) : connection;
   badge.className = `badge badge-${connection === 'online' ? 'ok' : connection === 'lost' ? 'error' : 'warn'}`;
   badge.dataset.connection = connection;
   document.getElementById('connection-error').textContent =
       connection === 'lost' ? session.lastError ?? '' :
-      session.described === false ? `not the device this description is for: ${session.notDescribed ?? ''}` :
+      session.described === false ? t('page.notDescribed', {reason: session.notDescribed ?? ''}) :
       session.progress ? progressText(session.progress) : '';
   document.getElementById('reconnect').hidden = session.mode !== 'online';
   document.body.dataset.connection = connection;
@@ -62,30 +68,30 @@ function showConnection(session) {
 async function reconnect() {
   const button = document.getElementById('reconnect');
   button.disabled = true;
-  button.textContent = 'Reconnecting…';
+  button.textContent = t('page.reconnecting');
   try {
     const answer = await api.connect();
-    toast(`Reconnected: ${answer.message}`, 'ok');
+    toast(t(answer.otherDevice ? 'page.reconnectedOther' : 'page.reconnected'), 'ok');
     await refreshSession();
     await reloadTree();
     if (state.view === 'menus' && state.menu) await views.menus.open(state.menu);
   } catch (error) {
-    toast(`Reconnect failed: ${error.message}`, 'error');
+    toast(t('page.reconnectFailed', {reason: error.message}), 'error');
     await refreshSession();
   } finally {
     button.disabled = false;
-    button.textContent = 'Reconnect';
+    button.textContent = t('page.reconnect');
   }
 }
 
 function showSession(session) {
-  document.getElementById('device-name').textContent = session.deviceName || '(unknown device)';
-  document.getElementById('device-tag').textContent = session.tag ? `tag ${session.tag}` : '';
+  document.getElementById('device-name').textContent = session.deviceName || t('page.unknownDevice');
+  document.getElementById('device-tag').textContent = session.tag ? t('page.tag', {tag: session.tag}) : '';
   const mode = document.getElementById('mode');
   // Where the values come from; whether the device answers is the
   // connection badge's to say.
-  mode.textContent = session.mode === 'online' ? `device ${session.device ?? ''}` :
-                                                 `offline · ${session.dataSet ?? 'no data set'}`;
+  mode.textContent = session.mode === 'online' ? t('page.modeOnline', {device: session.device ?? ''}) :
+                                                 t('page.modeOffline', {dataSet: session.dataSet ?? t('page.noDataSet')});
   mode.className = `badge badge-${session.mode === 'online' ? 'ok' : 'warn'}`;
   mode.dataset.mode = session.mode;
   document.body.dataset.mode = session.mode;
@@ -131,34 +137,64 @@ async function openMenu(name) {
   await views.menus.open(name);
 }
 
-async function changeLanguage(lang) {
-  setLanguage(lang);
-  document.documentElement.lang = lang === 'kt' ? 'ja-Latn' : lang;
-  document.body.dataset.lang = lang;
+function remember(key, value) {
   try {
-    localStorage.setItem('qvrdd-ui-lang', lang);
+    localStorage.setItem(key, value);
   } catch {
     // storage may be off; the choice then lasts for this page only
   }
+}
+
+function remembered(key) {
+  try {
+    return localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+// The page's own words in the chosen language (the device's texts come
+// with the next answers of the server).
+function showLanguage(lang) {
+  setLanguage(lang);
+  document.documentElement.lang = lang === 'kt' ? 'ja-Latn' : lang;
+  document.body.dataset.lang = lang;
+  translatePage();
+  if (state.session) showSession(state.session);
+}
+
+async function changeLanguage(lang) {
+  showLanguage(lang);
+  remember(LANGUAGE_KEY, lang);
+  for (const view of Object.values(views)) view.retext?.();
+  if (document.body.dataset.developer === 'true') showSelected();
   await reloadTree();
   if (state.view === 'menus' && state.menu) await views.menus.open(state.menu);
   else if (state.view !== 'menus' && state.view !== 'observe') await views[state.view].show();
 }
 
+// The developer view: the side panel with the component's answers and host
+// calls, and the internal item names, shown only when it is on.
+function showDeveloperView(on) {
+  document.body.dataset.developer = String(on);
+  document.getElementById('developer').checked = on;
+}
+
 async function start() {
-  const saved = (() => {
-    try {
-      return localStorage.getItem('qvrdd-ui-lang');
-    } catch {
-      return null;
-    }
-  })();
+  const saved = remembered(LANGUAGE_KEY);
   const lang = LANGUAGES.includes(saved) ? saved : 'en';
   const select = document.getElementById('lang');
   select.value = lang;
-  setLanguage(lang);
-  document.body.dataset.lang = lang;
+  showLanguage(lang);
   select.addEventListener('change', () => changeLanguage(select.value));
+  const developer = document.getElementById('developer');
+  showDeveloperView(remembered(DEVELOPER_KEY) === 'true');
+  developer.addEventListener('change', () => {
+    showDeveloperView(developer.checked);
+    remember(DEVELOPER_KEY, String(developer.checked));
+    tree.mark();
+    if (developer.checked) showSelected();
+  });
   for (const tab of document.querySelectorAll('.tabs [data-view]')) {
     tab.addEventListener('click', () => showView(tab.dataset.view));
   }
@@ -176,7 +212,7 @@ async function start() {
   try {
     state.session = await api.session();
   } catch (error) {
-    clear(document.getElementById('tree'), h('p', {class: 'error'}, `The server does not answer: ${error.message}`));
+    clear(document.getElementById('tree'), h('p', {class: 'error'}, t('page.serverSilent', {reason: error.message})));
     return;
   }
   showSession(state.session);
@@ -187,5 +223,5 @@ async function start() {
   if (wanted) openMenu(wanted);
 }
 
-start().catch((error) => toast(`The page failed to start: ${error.message}`, 'error'));
+start().catch((error) => toast(t('page.startFailed', {reason: error.message}), 'error'));
 export {state, currentLanguage};

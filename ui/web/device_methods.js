@@ -2,9 +2,11 @@
 // are on no menu of the tree, so the page offers them here together with
 // the table transfers.
 
-import {api, currentLanguage} from './api.js';
+import {api} from './api.js';
 import {h, clear, tidy, toast} from './dom.js';
 import {runMethod} from './methods.js';
+import {t} from './i18n.js';
+import './texts_methods.js';
 
 const USER_METHODS = [
   'Restart_Device',
@@ -14,13 +16,12 @@ const USER_METHODS = [
   'WriteTableToDevice_StdLin',
 ];
 
-async function methodLabel(name) {
+// The label in the page's language as the server gives it (the component's
+// text for the language, or the host's word where it has only English).
+export async function methodLabel(name) {
   try {
     const answer = await api.item('method', name);
-    // The label in the page's language (the raw Label holds every language).
-    const component = answer?.component ?? {};
-    const label = component[`Label[${currentLanguage()}]`] ?? component.Label;
-    return typeof label === 'string' ? tidy(label) : name;
+    return tidy(answer?.label) || name;
   } catch {
     return name;
   }
@@ -35,8 +36,8 @@ export class MethodsView {
   async show() {
     const labels = await Promise.all(USER_METHODS.map(methodLabel));
     clear(this.container,
-          h('div', {class: 'view-head'}, h('h1', {}, 'Device methods')),
-          h('p', {class: 'muted'}, 'One method runs at a time. Its exchanges and prompts appear as they happen.'),
+          h('div', {class: 'view-head'}, h('h1', {}, t('page.methods.heading'))),
+          h('p', {class: 'muted'}, t('page.methods.hint')),
           h('div', {class: 'method-list'},
             USER_METHODS.map((name, i) =>
               h('div', {class: 'card method-card'},
@@ -50,7 +51,7 @@ export class MethodsView {
     try {
       await runMethod(name, {label, tableProgress: name.includes('Table')});
     } catch (error) {
-      toast(`${name}: ${error.message}`, 'error');
+      toast(`${label}: ${t('page.methods.notStarted', {reason: error.message})}`, 'error');
     }
   }
 }

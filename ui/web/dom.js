@@ -1,5 +1,8 @@
 // Small helpers to build the page from data without a framework.
 
+import {t} from './i18n.js';
+import './texts_page.js';
+
 // h('div', {class: 'x', dataset: {testid: 'y'}, onclick}, child, 'text', ...)
 export function h(tag, attributes = {}, ...children) {
   const element = document.createElement(tag);
@@ -40,7 +43,7 @@ export function tidy(text) {
 }
 
 export function prettyJson(value) {
-  return value === undefined ? '(none)' : JSON.stringify(value, null, 2);
+  return value === undefined ? t('page.none') : JSON.stringify(value, null, 2);
 }
 
 // A short note that disappears again: for results that need no dialog.

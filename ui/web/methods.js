@@ -4,6 +4,8 @@
 
 import {api} from './api.js';
 import {h, clear, sleep} from './dom.js';
+import {t} from './i18n.js';
+import './texts_methods.js';
 
 const POLL_MS = 300;
 const TABLE_LINES = 32;
@@ -36,27 +38,50 @@ function oneLine(text) {
   return (text ?? '').replace(/\s+/g, ' ').trim();
 }
 
+// An item name: shown in the developer view only.
+const itemName = (name) => h('code', {class: 'name'}, name);
+
+function answerText(answer) {
+  if (answer === 'ok') return t('page.methods.answerOk');
+  if (answer === 'abort') return t('page.methods.answerAbort');
+  return answer ?? '…';
+}
+
+// The step as a person reads it; item names and the host's own steps
+// (assignments, saved values, nested methods) are for the developer view.
 function describeStep(step) {
   switch (step.step) {
     case 'start':
-      return step.abortMethod ? `abort method ${step.method} started` : `${step.method} started (depth ${step.depth})`;
+      return [itemName(step.method), ' ', t(step.abortMethod ? 'page.methods.stepAbortStarted' : 'page.methods.stepStarted')];
     case 'assign':
-      return `${step.variable} := ${JSON.stringify(step.value)}${step.source ? ` (from ${step.source})` : ''}` +
-             (step.known === false ? ' — unknown to the host' : '');
+      return [itemName(step.variable), ` := ${JSON.stringify(step.value)}`,
+              step.source ? [' (', t('page.methods.stepFrom', {source: step.source}), ')'] : '',
+              step.known === false ? ` — ${t('page.methods.stepUnknown')}` : ''];
     case 'save':
-      return `values saved${step.values ? `: ${Object.keys(step.values).join(', ')}` : ''}`;
+      return [t('page.methods.stepSaved'), step.values ? [': ', itemName(Object.keys(step.values).join(', '))] : ''];
     case 'exchange': {
-      const code = step.responseCode ? ` — ${step.responseCode.description ?? ''} (code ${step.responseCode.code})` : '';
+      const result = step.result === 'answered' ? t('page.methods.answered') : step.result;
+      // A response code that says nothing went wrong is the developer's to see.
+      const code = step.responseCode ?
+        h('span', {class: step.responseCode.code === 0 ? 'dev-only' : ''},
+          ` — ${step.responseCode.description ?? ''} (${t('page.methods.code', {code: step.responseCode.code})})`) : '';
       const failure = step.error ? ` — ${step.error}` : '';
-      return `command ${step.command}/${step.transaction}: ${step.result}${code}${failure}${step.aborts ? ' — aborts' : ''}`;
+      return [t('page.methods.stepExchange', {command: step.command, transaction: step.transaction, result}),
+              code, failure, step.aborts ? ` — ${t('page.methods.aborts')}` : ''];
     }
     case 'prompt':
-      return `prompt: ${oneLine(step.text)} → ${step.answer ?? '…'}`;
+      return t('page.methods.stepPrompt', {text: oneLine(step.text), answer: answerText(step.answer)});
     case 'response status':
-      return `response status of command ${step.command}: ${step.text} → ${step.answer ?? '…'}`;
+      return t('page.methods.stepResponseStatus', {command: step.command, text: step.text,
+                                                   answer: answerText(step.answer)});
     default:
       return `${step.step}`;
   }
+}
+
+// Steps of the host's own work, not of the device's: the developer view's.
+function hostStep(step) {
+  return step.step === 'assign' || step.step === 'save' || (step.step === 'start' && step.depth > 1 && !step.abortMethod);
 }
 
 function isTableLine(step) {
@@ -94,8 +119,8 @@ class MethodDialog {
 
   // extra: shown above the steps while the method runs (a progress bar).
   open(name, label, withProgress, extra) {
-    this.title.textContent = label && label !== name ? `${label} (${name})` : name;
-    this.setState('running', 'running');
+    clear(this.title, label || t('page.methods.title'), name && label !== name ? [' ', itemName(name)] : '');
+    this.setState(t('page.methods.running'), 'running');
     clear(this.steps);
     clear(this.result);
     this.result.hidden = true;
@@ -121,7 +146,8 @@ class MethodDialog {
     for (let i = this.steps.children.length; i < steps.length; ++i) {
       const step = steps[i];
       const failed = step.step === 'exchange' && step.result !== 'answered';
-      this.steps.append(h('li', {class: `step step-${step.step.replace(' ', '-')}${failed ? ' step-failed' : ''}`,
+      this.steps.append(h('li', {class: `step step-${step.step.replace(' ', '-')}${failed ? ' step-failed' : ''}` +
+                                        (hostStep(step) ? ' dev-only' : ''),
                                  dataset: {step: step.step}}, describeStep(step)));
     }
     if (steps.length) this.steps.lastElementChild?.scrollIntoView({block: 'nearest'});
@@ -146,7 +172,7 @@ class MethodDialog {
     try {
       await api.methodAnswer(answer);
     } catch (error) {
-      this.note(`The answer was not taken: ${error.message}`);
+      this.note(t('page.methods.answerNotTaken', {reason: error.message}));
     }
   }
 
@@ -154,9 +180,9 @@ class MethodDialog {
     this.abortButton.disabled = true;
     try {
       await api.methodAbort();
-      this.note('Abort requested: the method ends at its next exchange or prompt.');
+      this.note(t('page.methods.abortRequested'));
     } catch (error) {
-      this.note(`Abort refused: ${error.message}`);
+      this.note(t('page.methods.abortRefused', {reason: error.message}));
     }
   }
 
@@ -169,22 +195,25 @@ class MethodDialog {
     const aborted = Boolean(result?.aborted);
     // Completed only when the device confirmed every exchange.
     const failed = Boolean(result?.error || result?.failed);
-    this.setState(failed ? 'failed' : aborted ? 'aborted' : 'completed', failed ? 'error' : aborted ? 'warn' : 'ok');
+    this.setState(t(failed ? 'page.methods.failed' : aborted ? 'page.methods.aborted' : 'page.methods.completed'),
+                  failed ? 'error' : aborted ? 'warn' : 'ok');
     this.abortButton.disabled = true;
     this.abortButton.hidden = true;
     this.closeButton.disabled = false;
     const changed = Object.entries(result?.changed ?? {});
     clear(this.result,
           h('p', {dataset: {testid: 'method-outcome'}},
-            failed ? `The method did not finish: ${result.error ?? result.failed}` :
-            aborted ? 'The method ended in abort.' : 'The method completed.'),
-          h('p', {dataset: {testid: 'method-abort-methods'}},
-            'Abort methods run: ', result?.abortMethods?.length ? result.abortMethods.join(', ') : 'none'),
+            failed ? t('page.methods.notFinished', {reason: result.error ?? result.failed}) :
+            t(aborted ? 'page.methods.endedInAbort' : 'page.methods.done')),
+          // The abort methods and the host's values go by their item names.
+          h('p', {class: 'dev-only', dataset: {testid: 'method-abort-methods'}},
+            t('page.methods.abortMethodsRun', {list: result?.abortMethods?.length ? result.abortMethods.join(', ') :
+                                                                                     t('page.methods.noneRun')})),
           changed.length ?
-            h('details', {}, h('summary', {}, `${changed.length} value(s) changed`),
+            h('details', {class: 'dev-only'}, h('summary', {}, t('page.methods.changed', {count: changed.length})),
               h('ul', {}, changed.map(([name, change]) =>
                 h('li', {}, `${name}: ${JSON.stringify(change.before)} → ${JSON.stringify(change.after)}`)))) :
-            h('p', {class: 'muted'}, 'No host value changed.'));
+            h('p', {class: 'muted dev-only'}, t('page.methods.noChange')));
     this.result.hidden = false;
     this.closeButton.focus();
   }
@@ -238,6 +267,6 @@ export async function runMethod(name, options = {}) {
 // A method already running when the page loads (another page started it).
 export async function attachToRunning(name) {
   dialog ??= new MethodDialog();
-  dialog.open(name ?? 'method', null, false);
+  dialog.open(name ?? '', null, false);
   return follow();
 }

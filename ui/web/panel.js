@@ -3,6 +3,8 @@
 
 import {api} from './api.js';
 import {h, clear, prettyJson} from './dom.js';
+import {t} from './i18n.js';
+import './texts_page.js';
 
 const panel = () => document.getElementById('panel');
 let selected = null;
@@ -18,22 +20,26 @@ export function showItem(kind, name, answer, transfer) {
   selected = {kind, name};
   const calls = answer?.calls;
   clear(panel(),
-        h('h2', {}, 'Details'),
+        h('h2', {}, t('page.details')),
         h('div', {class: 'panel-title', dataset: {testid: 'panel-title', kind, name}},
           h('span', {class: 'kind'}, kind), ' ', h('code', {}, name)),
-        section('Component answer', 'panel-component', answer?.component),
-        section(`Host calls${Array.isArray(calls) ? ` (${calls.length})` : ''}`, 'panel-calls', calls, false),
-        transfer ? section('Last exchange with the device', 'panel-transfer', transfer, false) : null);
+        section(t('page.panelComponent'), 'panel-component', answer?.component),
+        section(t('page.panelCalls', {count: Array.isArray(calls) ? calls.length : 0}), 'panel-calls', calls, false),
+        transfer ? section(t('page.panelTransfer'), 'panel-transfer', transfer, false) : null);
 }
 
-// Asks the server for an item's component answer and host calls.
+const developerView = () => document.body.dataset.developer === 'true';
+
+// Asks the server for an item's component answer and host calls; only the
+// developer view shows them, so only then.
 export async function loadItem(kind, name) {
   selected = {kind, name};
+  if (!developerView()) return;
   try {
     const answer = await api.item(kind, name);
     if (selected?.name === name && selected?.kind === kind) showItem(kind, name, answer);
   } catch (error) {
-    clear(panel(), h('h2', {}, 'Details'),
+    clear(panel(), h('h2', {}, t('page.details')),
           h('div', {class: 'panel-title'}, h('span', {class: 'kind'}, kind), ' ', h('code', {}, name)),
           h('p', {class: 'error', dataset: {testid: 'panel-error'}}, error.message));
   }
@@ -41,4 +47,9 @@ export async function loadItem(kind, name) {
 
 export function selectedItem() {
   return selected;
+}
+
+// The developer view was switched on: the selected item's answer, fresh.
+export function showSelected() {
+  if (selected) loadItem(selected.kind, selected.name);
 }

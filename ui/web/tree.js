@@ -4,6 +4,8 @@
 
 import {api} from './api.js';
 import {h, clear, tidy} from './dom.js';
+import {t} from './i18n.js';
+import './texts_page.js';
 
 const MENU = 2;
 
@@ -37,7 +39,7 @@ export class Tree {
     const submenus = (node.children ?? []).filter(isMenu);
     const entries = (node.children ?? []).length - submenus.length;
     const toggle = submenus.length ?
-      h('button', {type: 'button', class: 'twisty', 'aria-label': 'collapse or expand',
+      h('button', {type: 'button', class: 'twisty', 'aria-label': t('page.treeToggle'),
                    onclick: (event) => {
                      event.stopPropagation();
                      const item = event.currentTarget.closest('li');
@@ -45,12 +47,12 @@ export class Tree {
                    }}, '') :
       h('span', {class: 'twisty-space'});
     const label = h('button', {type: 'button', class: 'tree-label', dataset: {testid: `tree-${node.name}`, name: node.name},
-                               title: node.name, onclick: () => this.onOpen(node.name)},
+                               onclick: () => this.onOpen(node.name)},
                     tidy(node.label) || node.name,
                     entries ? h('span', {class: 'count'}, String(entries)) : null,
-                    node.readOnly ? h('span', {class: 'badge badge-ro'}, 'RO') : null,
-                    node.unresolved ? h('span', {class: 'badge badge-invalid'}, 'unresolved') : null,
-                    node.loop ? h('span', {class: 'badge badge-invalid'}, 'loop') : null);
+                    node.readOnly ? h('span', {class: 'badge badge-ro'}, t('page.treeReadOnly')) : null,
+                    node.unresolved ? h('span', {class: 'badge badge-invalid'}, t('page.treeUnresolved')) : null,
+                    node.loop ? h('span', {class: 'badge badge-invalid'}, t('page.treeLoop')) : null);
     return h('li', {role: 'treeitem'},
              h('div', {class: 'tree-row', style: `--depth:${depth}`}, toggle, label),
              submenus.length ? h('ul', {role: 'group'}, submenus.map((child) => this.node(child, depth + 1))) : null);
@@ -61,9 +63,14 @@ export class Tree {
     this.mark();
   }
 
+  // Marks the selected menu; in the developer view each entry's title is
+  // its item name.
   mark() {
+    const developer = document.body.dataset.developer === 'true';
     for (const label of this.container.querySelectorAll('.tree-label')) {
       label.classList.toggle('selected', label.dataset.name === this.selected);
+      if (developer) label.title = label.dataset.name;
+      else label.removeAttribute('title');
     }
   }
 }

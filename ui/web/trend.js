@@ -4,6 +4,8 @@
 import {api} from './api.js';
 import {h, clear, tidy} from './dom.js';
 import {loadPlotLibrary} from './plot.js';
+import {t} from './i18n.js';
+import './texts_trend.js';
 
 const PERIOD_MS = 1000;
 const KEEP = 120;   // two minutes of samples
@@ -18,15 +20,26 @@ export class TrendView {
   }
 
   build() {
-    this.toggle = h('button', {type: 'button', dataset: {testid: 'trend-toggle'}, onclick: () => this.toggleRunning()},
-                    'Pause');
+    this.toggle = h('button', {type: 'button', dataset: {testid: 'trend-toggle'}, onclick: () => this.toggleRunning()});
     this.status = h('span', {class: 'muted', dataset: {testid: 'trend-status'}});
     this.grid = h('div', {class: 'trend-grid', dataset: {testid: 'trend-grid'}});
+    this.heading = h('h1', {});
+    this.hint = h('p', {class: 'muted'});
     clear(this.container,
-          h('div', {class: 'view-head'}, h('h1', {}, 'Observe'), h('div', {class: 'spacer'}), this.status, this.toggle),
-          h('p', {class: 'muted'}, 'The observed values, read from the device every second.'),
-          this.grid);
+          h('div', {class: 'view-head'}, this.heading, h('div', {class: 'spacer'}), this.status, this.toggle),
+          this.hint, this.grid);
     this.built = true;
+    this.retext();
+  }
+
+  // The page's words anew in the chosen language (the plots keep running;
+  // the labels come with the next sample).
+  retext() {
+    if (!this.built) return;
+    this.heading.textContent = t('page.trend.heading');
+    this.hint.textContent = t('page.trend.hint');
+    this.toggle.textContent = t(this.timer ? 'page.trend.pause' : 'page.trend.resume');
+    if (this.samples) this.status.textContent = t('page.trend.samples', {count: this.samples});
   }
 
   async show() {
@@ -43,7 +56,7 @@ export class TrendView {
 
   start() {
     if (this.timer) return;
-    this.toggle.textContent = 'Pause';
+    this.toggle.textContent = t('page.trend.pause');
     this.poll();
     this.timer = setInterval(() => this.poll(), PERIOD_MS);
   }
@@ -51,7 +64,7 @@ export class TrendView {
   stop() {
     clearInterval(this.timer);
     this.timer = null;
-    if (this.toggle) this.toggle.textContent = 'Resume';
+    if (this.toggle) this.toggle.textContent = t('page.trend.resume');
   }
 
   toggleRunning() {
@@ -65,7 +78,7 @@ export class TrendView {
     try {
       const trend = await api.trend();
       this.add(trend);
-      this.status.textContent = `${this.samples} samples`;
+      this.status.textContent = t('page.trend.samples', {count: this.samples});
       this.status.className = 'muted';
     } catch (error) {
       this.status.textContent = error.message;
@@ -108,7 +121,7 @@ export class TrendView {
       scales: {x: {time: false}},
       axes: [{size: 30, values: (u, ticks) => ticks.map((t) => `${Number.isInteger(t) ? t : t.toFixed(1)} s`)},
              {size: 50}],
-      series: [{}, {label: tidy(value.unit) || 'value', stroke: '#1f6feb', width: 2, spanGaps: true}],
+      series: [{}, {label: tidy(value.unit) || t('page.trend.value'), stroke: '#1f6feb', width: 2, spanGaps: true}],
       legend: {show: false},
     }, [[], []], plotBox);
     const entry = {times: [], values: [], plot, card, current, label};
