@@ -30,6 +30,12 @@ class ApiError : public std::runtime_error {
 inline constexpr int kBadRequest = 400, kNotFound = 404, kConflict = 409, kRefused = 422, kHostFailure = 500,
                      kNoAnswer = 502;
 
+// A value a client sent, as a message quotes it: whole, or its first
+// kQuotedLength characters and "…" when it is longer, so that an error
+// about a long value does not repeat it whole.
+inline constexpr std::size_t kQuotedLength = 60;
+std::string shortened(const std::string& value);
+
 // The parameter, or `fallback` when it is absent; 400 when it is required
 // and absent.
 std::string param(const std::map<std::string, std::string>& params, const std::string& key,
