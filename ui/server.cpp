@@ -132,6 +132,8 @@ Server::Server(App& app, ServerOptions options)
     std::string why = statusText(res.status);
     if (res.status == 413)
       why = "the request body is larger than the " + std::to_string(options_.maxBody) + " bytes this server takes";
+    else if (res.status == 400)
+      why = "a malformed HTTP request";
     else if (res.status == 404)
       why = "no such file or request: " + req.method + " " + shortened(req.path);
     answer(res, {res.status, {{"error", why}}});
