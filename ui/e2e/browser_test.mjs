@@ -449,6 +449,33 @@ const tests = [
     await shot(page, 'diagnosis');
     await page.close();
   }],
+
+  ['two pages on one server: what one changes the other shows without a reload', async (context) => {
+    const {page: first} = await openPage(context);
+    const {page: second} = await openPage(context);
+    for (const page of [first, second]) await page.waitForSelector(`${byId('sync-status')}[data-sync="live"]`);
+    await openMenu(second, 'CALIBRATION');
+    await unlock(first);
+    // Unlocked on the first page: the second page's entries become editable.
+    await second.waitForSelector(`${byId('entry-parEmptyCalibration')}[data-readonly="false"]`);
+    await second.fill(byId('edit-parEmptyCalibration'), '7.25');  // an edit not written yet
+    await openMenu(first, 'CALIBRATION');
+    const select = first.locator(byId('edit-parTankShape'));
+    const wanted = Number(await select.inputValue()) === 3 ? 4 : 3;
+    const wantedText = (await select.locator(`option[value="${wanted}"]`).textContent()).trim();
+    await writeThroughPage(first, 'parTankShape', (control) => control.selectOption(String(wanted)));
+    await second.waitForFunction(([text]) =>
+      document.querySelector('[data-testid="value-parTankShape"]')?.textContent.trim() === text, [wantedText]);
+    check(await second.inputValue(byId('edit-parEmptyCalibration')) === '7.25',
+          'the edit typed on the second page was lost when the first page wrote');
+    // A script's write reaches both headers.
+    await apiPost('/api/write', {name: 'tag', value: 'SYNC-TAG'});
+    for (const page of [first, second]) {
+      await page.waitForFunction(() => document.querySelector('[data-testid="device-tag"]')?.textContent.includes('SYNC-TAG'));
+    }
+    await first.close();
+    await second.close();
+  }],
 ];
 
 // ---- against a device over HART-IP that goes and comes back ----

@@ -11,9 +11,9 @@ import {DiagnosisView} from './diagnosis.js';
 import {MethodsView} from './device_methods.js';
 import {DataSetView} from './datasets.js';
 import {abortOnLeave, attachToRunning, onRunningChange} from './methods.js';
+import {followChanges} from './sync.js';
 
 const LANGUAGES = ['en', 'de', 'fr', 'es', 'it', 'nl', 'kt'];
-const SESSION_POLL_MS = 2000;
 
 const state = {
   session: null,
@@ -167,8 +167,9 @@ async function start() {
   });
   document.getElementById('reconnect').addEventListener('click', reconnect);
   window.addEventListener('device-unanswered', refreshSession);
-  // The header follows the connection even when the page sends nothing.
-  setInterval(refreshSession, SESSION_POLL_MS);
+  // The header and the views follow what other pages change, and the
+  // connection even when the page sends nothing.
+  followChanges({state, views, refreshSession});
   window.addEventListener('pagehide', abortOnLeave);
   window.addEventListener('beforeunload', abortOnLeave);
 

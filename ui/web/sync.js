@@ -1,0 +1,109 @@
+// Keeps the page in step with what other pages (or scripts) change on the
+// same server: it follows the server's changes (GET /api/events) and, when
+// another client changed values, shows them anew: the header, the open
+// menu's values (a row with a pending edit keeps the person's edit) and the
+// table when it is open. Without the event stream it polls the revision.
+
+import {api, clientId} from './api.js';
+import {h} from './dom.js';
+import {t} from './i18n.js';
+import './texts_sync.js';
+
+const POLL_MS = 2000;          // without the stream: the session as before
+const SAFETY_POLL_MS = 15000;  // with it: the header is pushed, this only checks
+
+// app: {state, views, refreshSession()}: what the page shows and how its
+// header is read anew.
+export function followChanges(app) {
+  const badge = h('span', {class: 'badge', dataset: {testid: 'sync-status'}});
+  document.getElementById('busy')?.after(badge);
+  let mode = 'polling';
+  const showMode = (next) => {
+    mode = next;
+    badge.dataset.sync = mode;
+    badge.textContent = t(`sync.${mode}`);
+    badge.title = t(`sync.${mode}Title`);
+  };
+  document.getElementById('lang')?.addEventListener('change', () => showMode(mode));
+  showMode('polling');
+
+  const updater = coalesced((names) => showChanges(app, names));
+  let revision = null;
+  let timer = null;
+  const poll = (ms) => {
+    clearInterval(timer);
+    timer = setInterval(async () => {
+      await app.refreshSession();
+      const now = app.state.session?.revision;
+      // Polling cannot tell whose change it was, nor which values.
+      if (revision !== null && now !== undefined && now !== revision) updater(null);
+      if (now !== undefined) revision = now;
+    }, ms);
+  };
+  poll(POLL_MS);
+
+  if (typeof EventSource !== 'function') return;
+  const events = new EventSource('/api/events');
+  events.addEventListener('open', () => {
+    showMode('live');
+    poll(SAFETY_POLL_MS);
+  });
+  events.addEventListener('error', () => {
+    // The browser tries again on its own unless the server refused for good.
+    if (events.readyState === EventSource.CLOSED || mode === 'live') {
+      showMode('polling');
+      poll(POLL_MS);
+    }
+  });
+  events.addEventListener('revision', (event) => {
+    const change = JSON.parse(event.data);
+    const known = revision;
+    revision = change.revision;
+    // The first event (again after a reconnect of the stream) says where
+    // the values stand; the page's own changes it has shown already.
+    if (known === null || change.revision === known || change.client === clientId) return;
+    updater(change.names ?? null);
+  });
+  events.addEventListener('session', () => app.refreshSession());
+}
+
+// One update at a time: changes arriving meanwhile are gathered (null: all)
+// and shown in one more update after it.
+function coalesced(update) {
+  let running = false;
+  let pending;  // undefined: none; null: everything; else a Set of names
+  const run = async () => {
+    running = true;
+    while (pending !== undefined) {
+      const names = pending === null ? null : [...pending];
+      pending = undefined;
+      try {
+        await update(names);
+      } catch {
+        // the next change tries again; every view says its own failures
+      }
+    }
+    running = false;
+  };
+  return (names) => {
+    if (names === null || pending === null) {
+      pending = null;
+    } else {
+      pending ??= new Set();
+      for (const name of names) pending.add(name);
+    }
+    if (!running) run();
+  };
+}
+
+async function showChanges({state, views, refreshSession}, names) {
+  await refreshSession();
+  if (state.view === 'menus' && state.menu) await views.menus.refreshValues?.(names);
+  if (state.view === 'table') {
+    // Only a table that changed is shown anew: reloading throws away what
+    // the person typed.
+    const lines = JSON.stringify((await api.table()).lines);
+    if (lines !== JSON.stringify(views.table.table?.lines)) await views.table.load();
+  }
+  document.body.dataset.revision = String(state.session?.revision ?? '');
+}
