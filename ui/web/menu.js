@@ -157,7 +157,8 @@ export class MenuView {
 
   // Values changed elsewhere (another page, a script): the menu's entries
   // anew (qualifiers follow values) and the shown variables among `names`
-  // (all when null) read again; a row with a pending edit keeps the edit.
+  // (all when null) or whose entry changed read again; a row with a pending
+  // edit keeps the edit.
   async refreshValues(names) {
     if (!this.menuName) return;
     const generation = this.generation;
@@ -168,8 +169,14 @@ export class MenuView {
       await this.refresh();
       return;
     }
-    for (const entry of menu.entries) this.rows.get(entry.name)?.applyEntry(entry);
-    const rows = names ? names.map((name) => this.rows.get(name)).filter(Boolean) : [...this.rows.values()];
-    await Promise.all(rows.map((row) => row.load()));
+    // Read again: what changed, and what its change made editable or valid.
+    const again = new Set(names ?? this.rows.keys());
+    for (const entry of menu.entries) {
+      const row = this.rows.get(entry.name);
+      if (!row) continue;
+      if (row.entry.readOnly !== entry.readOnly || row.entry.valid !== entry.valid) again.add(entry.name);
+      row.applyEntry(entry);
+    }
+    await Promise.all([...again].map((name) => this.rows.get(name)?.load()));
   }
 }

@@ -42,29 +42,72 @@ export function followChanges(app) {
   };
   poll(POLL_MS);
 
-  if (typeof EventSource !== 'function') return;
-  const events = new EventSource('/api/events');
-  events.addEventListener('open', () => {
-    showMode('live');
-    poll(SAFETY_POLL_MS);
-  });
-  events.addEventListener('error', () => {
-    // The browser tries again on its own unless the server refused for good.
-    if (events.readyState === EventSource.CLOSED || mode === 'live') {
-      showMode('polling');
-      poll(POLL_MS);
+  const onMode = (next) => {
+    if (next === mode) return;
+    showMode(next);
+    poll(next === 'live' ? SAFETY_POLL_MS : POLL_MS);
+  };
+  const onEvent = (type, change) => {
+    if (type === 'session') {
+      app.refreshSession();
+      return;
     }
-  });
-  events.addEventListener('revision', (event) => {
-    const change = JSON.parse(event.data);
-    const known = revision;
+    const known = revision ?? app.state.session?.revision ?? null;
     revision = change.revision;
     // The first event (again after a reconnect of the stream) says where
     // the values stand; the page's own changes it has shown already.
     if (known === null || change.revision === known || change.client === clientId) return;
     updater(change.names ?? null);
+  };
+  shareStream(onEvent, onMode);
+}
+
+// A browser keeps at most six connections to one server for all its tabs:
+// one tab of this browser holds the stream and passes its events on to the
+// others. Where the browser cannot (no Web Locks, as on a plain-http name
+// other than localhost), each tab holds a stream of its own.
+function shareStream(onEvent, onMode) {
+  if (!navigator.locks || typeof BroadcastChannel !== 'function') {
+    listen(onEvent, onMode);
+    return;
+  }
+  const channel = new BroadcastChannel(`qvrdd-ui-events:${location.host}`);
+  let holding = false;
+  let mode = 'polling';
+  channel.onmessage = ({data}) => {
+    if (data.ask && holding) channel.postMessage({mode});
+    else if (data.mode && !holding) onMode(data.mode);
+    else if (data.type && !holding) onEvent(data.type, data.change);
+  };
+  channel.postMessage({ask: true});
+  // Held while this page lives; the next tab takes over when it closes.
+  navigator.locks.request(`qvrdd-ui-events:${location.host}`, () => new Promise(() => {
+    holding = true;
+    listen((type, change) => {
+      onEvent(type, change);
+      channel.postMessage({type, change});
+    }, (next) => {
+      mode = next;
+      onMode(next);
+      channel.postMessage({mode});
+    });
+  }));
+}
+
+const RETRY_MS = 30000;  // after the server refused the stream
+
+// The server's event stream: onEvent(type, change), onMode('live'|'polling').
+function listen(onEvent, onMode) {
+  if (typeof EventSource !== 'function') return;
+  const events = new EventSource('/api/events');
+  events.addEventListener('open', () => onMode('live'));
+  events.addEventListener('error', () => {
+    onMode('polling');
+    // The browser tries again on its own, unless the server refused.
+    if (events.readyState === EventSource.CLOSED) setTimeout(() => listen(onEvent, onMode), RETRY_MS);
   });
-  events.addEventListener('session', () => app.refreshSession());
+  for (const type of ['revision', 'session'])
+    events.addEventListener(type, (event) => onEvent(type, JSON.parse(event.data)));
 }
 
 // One update at a time: changes arriving meanwhile are gathered (null: all)
