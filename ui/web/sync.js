@@ -28,6 +28,9 @@ export function followChanges(app) {
   showMode('polling');
 
   const updater = coalesced((names) => showChanges(app, names));
+  // A long transfer tells its progress many times a second: one read of
+  // the session at a time.
+  const header = coalesced(() => app.refreshSession());
   let revision = null;
   let timer = null;
   const poll = (ms) => {
@@ -49,7 +52,7 @@ export function followChanges(app) {
   };
   const onEvent = (type, change) => {
     if (type === 'session') {
-      app.refreshSession();
+      header(null);
       return;
     }
     const known = revision ?? app.state.session?.revision ?? null;
