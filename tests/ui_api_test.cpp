@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/component.hpp"
 #include "session/values.hpp"
@@ -581,7 +582,7 @@ TEST_F(UiApi, ErrorsQuoteOnlyTheStartOfALongValue) {
     int status;
     std::string shown;  // what the message quotes
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {{"GET", "/api/variable", {{"name", longName}}, ""}, 404, std::string(qvr::ui::kQuotedLength, 'x') + "…'"},
       {{"GET", "/api/menu", {{"name", umlauts}}, ""}, 404, "'" + shownUmlauts + "…'"},
       {{"GET", "/api/tree", {{"lang", longName}}, ""}, 400, std::string(qvr::ui::kQuotedLength, 'x') + "…'"},
@@ -590,6 +591,21 @@ TEST_F(UiApi, ErrorsQuoteOnlyTheStartOfALongValue) {
        "\"" + std::string(qvr::ui::kQuotedLength - 1, 'T') + "…"},
       {{"GET", "/api/variable", {{"name", "shortName"}}, ""}, 404, "'shortName'"},
   };
+  // A data set's entry is checked by the host-side library (the command
+  // line's download says the same).
+  const Response up = post(*app, "/api/upload", {{"accessCode", 517}});
+  ASSERT_EQ(up.status, 200) << up.body.dump();
+  json set = up.body["dataSet"];
+  ASSERT_TRUE(set["values"].contains("parTankShape")) << set["values"].dump();
+  set["values"]["parTankShape"]["value"] = std::string(1 << 20, '9');
+  const std::string longNumber = "\"" + std::string(qvr::ui::kQuotedLength - 1, '9') + "…";
+  set["values"][longName] = set["values"]["parTankShape"];
+  json unknownName = set;
+  unknownName["values"].erase("parTankShape");
+  set["values"].erase(longName);
+  cases.push_back({{"POST", "/api/download", {}, set.dump()}, 400, longNumber});
+  cases.push_back(
+      {{"POST", "/api/download", {}, unknownName.dump()}, 400, std::string(qvr::ui::kQuotedLength, 'x') + "…"});
   for (const auto& c : cases) {
     const Response r = app->handle(c.request);
     EXPECT_EQ(r.status, c.status) << r.body.dump().substr(0, 300);

@@ -24,16 +24,6 @@ using nlohmann::json;
 
 // ---- request parsing ----
 
-std::string shortened(const std::string& value) {
-  std::size_t characters = 0, cut = 0;
-  // Counted in characters: a cut never splits one written in UTF-8.
-  for (; cut < value.size(); ++cut) {
-    const bool starts = (static_cast<unsigned char>(value[cut]) & 0xC0) != 0x80;
-    if (starts && characters++ == kQuotedLength) break;
-  }
-  return cut < value.size() ? value.substr(0, cut) + "…" : value;
-}
-
 std::string param(const std::map<std::string, std::string>& params, const std::string& key,
                   const std::string* fallback) {
   auto it = params.find(key);

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "session/quote.hpp"
+
 namespace qvr::ui {
 
 // A request that cannot be served: the status, the reason in words and what
@@ -30,11 +32,9 @@ class ApiError : public std::runtime_error {
 inline constexpr int kBadRequest = 400, kNotFound = 404, kConflict = 409, kRefused = 422, kHostFailure = 500,
                      kNoAnswer = 502;
 
-// A value a client sent, as a message quotes it: whole, or its first
-// kQuotedLength characters and "…" when it is longer, so that an error
-// about a long value does not repeat it whole.
-inline constexpr std::size_t kQuotedLength = 60;
-std::string shortened(const std::string& value);
+// Messages quote at most the start of a value a client sent.
+using session::kQuotedLength;
+using session::shortened;
 
 // The parameter, or `fallback` when it is absent; 400 when it is required
 // and absent.
