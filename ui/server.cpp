@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "ui/app_internal.hpp"
 
@@ -179,11 +180,30 @@ int Server::bind() {
   return port;
 }
 
-void Server::run() { server_->listen_after_bind(); }
+void Server::run() {
+  {
+    std::lock_guard lock(runMutex_);
+    if (stopping_) return;
+    running_ = true;
+  }
+  server_->listen_after_bind();
+  running_ = false;
+}
 
 void Server::stop() {
   app_.events().close();
-  server_->stop();
+  {
+    std::lock_guard lock(runMutex_);
+    stopping_ = true;
+  }
+  // httplib ignores a stop before its listening loop runs: wait for it.
+  while (running_) {
+    if (server_->is_running()) {
+      server_->stop();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void Server::serveEvents() {

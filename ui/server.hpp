@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ui/app.hpp"
@@ -62,7 +63,8 @@ class Server {
   int bind();
   // Serves until stop() (from another thread or a signal handler's thread).
   void run();
-  // Ends the event streams at once, then stops serving.
+  // Ends the event streams at once, then stops serving; before run() has
+  // begun, run() then returns at once.
   void stop();
 
  private:
@@ -71,6 +73,9 @@ class Server {
   ServerOptions options_;
   std::unique_ptr<httplib::Server> server_;
   std::atomic<std::size_t> eventStreams_{0};
+  std::mutex runMutex_;
+  bool stopping_ = false;
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace qvr::ui
