@@ -16,6 +16,7 @@
 #include "session/exchange.hpp"
 #include "session/link.hpp"
 #include "session/menus.hpp"
+#include "session/quote.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
 #include "session/table.hpp"
@@ -122,29 +123,29 @@ host::Value checkedValue(const std::string& name, const refhost::RefVariable& va
     refuse(name + ": an entry is {\"type\", \"value\"}");
   const std::int32_t code = typeCodeOf(var);
   if (entry["type"] != kindName(code))
-    refuse(name + " has the type " + kindName(code) + ", the data set gives " + entry["type"].dump());
+    refuse(name + " has the type " + kindName(code) + ", the data set gives " + shortened(entry["type"].dump()));
   const json& j = entry["value"];
   host::Value value;
   if (host::is(code, TypeCode::Float)) {
     const auto d = floatFrom(j);
-    if (!d) refuse(name + " cannot hold " + j.dump() + ": not a number");
+    if (!d) refuse(name + " cannot hold " + shortened(j.dump()) + ": not a number");
     value = *d;
   } else if (host::is(code, TypeCode::Ascii) || host::is(code, TypeCode::Date)) {
-    if (!j.is_string()) refuse(name + " cannot hold " + j.dump() + ": not a text");
+    if (!j.is_string()) refuse(name + " cannot hold " + shortened(j.dump()) + ": not a text");
     if (host::is(code, TypeCode::Date) && !isCalendarDate(j.get<std::string>()))
-      refuse(name + " cannot hold " + j.dump() + ": " + kNotADate);
+      refuse(name + " cannot hold " + shortened(j.dump()) + ": " + kNotADate);
     value = j.get<std::string>();
   } else {
     if (!j.is_number_integer() ||
         (j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max()))
-      refuse(name + " cannot hold " + j.dump() + ": not a whole number");
+      refuse(name + " cannot hold " + shortened(j.dump()) + ": not a whole number");
     value = j.get<std::int64_t>();
   }
   try {
     const codec::Field field = codec::variableField(name, code, var.type->size.value_or(0));
     codec::encodeFields(std::vector<codec::Field>{field}, [&](const std::string&) { return value; });
   } catch (const std::exception& e) {
-    refuse(name + " cannot hold " + j.dump() + ": " + e.what());
+    refuse(name + " cannot hold " + shortened(j.dump()) + ": " + e.what());
   }
   return value;
 }
@@ -153,9 +154,9 @@ double tableValue(const json& line, const char* key, std::size_t number) {
   const std::string where = "table line " + std::to_string(number) + " ";
   if (!line.is_object() || !line.contains(key)) refuse(where + "has no \"" + key + "\"");
   const auto d = floatFrom(line[key]);
-  if (!d) refuse(where + key + " " + line[key].dump() + " is not a number");
+  if (!d) refuse(where + key + " " + shortened(line[key].dump()) + " is not a number");
   if (std::isfinite(*d) && std::fabs(*d) > std::numeric_limits<float>::max())
-    refuse(where + key + " " + line[key].dump() + " is beyond single precision");
+    refuse(where + key + " " + shortened(line[key].dump()) + " is beyond single precision");
   return *d;
 }
 
@@ -450,7 +451,8 @@ DataSet checkDataSet(refhost::Host& host, const json& set, const TransferSetting
   if (!set.contains("format") || set["format"] != kDataSetFormat)
     refuse("not a data set (\"format\" is not \"" + std::string(kDataSetFormat) + "\")");
   if (!set.contains("version") || set["version"] != kDataSetVersion)
-    refuse("data set format version " + (set.contains("version") ? set["version"].dump() : std::string("(none)")) +
+    refuse("data set format version " +
+           (set.contains("version") ? shortened(set["version"].dump()) : std::string("(none)")) +
            " is unknown; this host reads version " + std::to_string(kDataSetVersion));
   if (!set.contains("device") || !set["device"].is_object()) refuse("no \"device\"");
   DataSet out;
@@ -471,7 +473,8 @@ DataSet checkDataSet(refhost::Host& host, const json& set, const TransferSetting
     if (!table.count(entry.item)) carried.insert(entry.item);
   const json& values = set["values"];
   for (const auto& [name, entry] : values.items())
-    if (!carried.count(name)) refuse(name + " is not a variable of a data set (" + settings.uploadMenu + ")");
+    if (!carried.count(name))
+      refuse(shortened(name) + " is not a variable of a data set (" + settings.uploadMenu + ")");
   for (const auto& entry : entries) {
     if (!values.contains(entry.item)) continue;
     auto var = computedVariable(host, entry.item);

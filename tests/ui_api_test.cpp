@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/component.hpp"
 #include "session/values.hpp"
@@ -17,6 +18,7 @@
 #include "support/fixture.hpp"
 #include "ui/app.hpp"
 #include "ui/device_words.hpp"
+#include "ui/app_internal.hpp"
 
 namespace {
 
@@ -819,6 +821,100 @@ TEST_F(UiApi, LabelsTheComponentHasOnlyInEnglishAreShownInTheLanguage) {
   ASSERT_EQ(status.size(), 8u) << status.dump();
   EXPECT_EQ(status[6]["bit"], 64);
   EXPECT_EQ(status[6]["text"], "Die Konfiguration des Feldgeräts wurde geändert");
+}
+
+// Every page on the server follows the host's values: a change counts the
+// revision up and names what changed and which page changed it; what
+// changes nothing counts nothing.
+TEST_F(UiApi, TheRevisionCountsEveryChangeOfAValue) {
+  qvr::ui::EventHub& events = app->events();
+  const auto revision = [&] { return get(*app, "/api/session").body["revision"].get<std::uint64_t>(); };
+  ASSERT_EQ(get(*app, "/api/variable", {{"name", "parTankShape"}}).status, 200);  // read once
+  const std::uint64_t start = revision();
+  EXPECT_EQ(start, events.revision());
+  const std::uint64_t seen = events.sequence();
+
+  ASSERT_EQ(get(*app, "/api/variable", {{"name", "parTankShape"}}).status, 200);
+  EXPECT_EQ(post(*app, "/api/write", {{"name", "parTankShape"}, {"value", "square"}}).status, 400);
+  EXPECT_EQ(revision(), start) << "nothing changed";
+
+  Request write{"POST", "/api/write", {}, json({{"name", "parOperationCode"}, {"value", 517}}).dump(), "page-1"};
+  ASSERT_EQ(app->handle(write).status, 200);
+  EXPECT_EQ(revision(), start + 1);
+  const auto changes = events.after(seen, std::chrono::milliseconds(0));
+  ASSERT_FALSE(changes.empty());
+  const auto& change = changes.back();
+  EXPECT_EQ(change.type, "revision");
+  EXPECT_EQ(change.data["revision"], start + 1);
+  EXPECT_EQ(change.data["client"], "page-1");
+  const auto& names = change.data["names"];
+  EXPECT_NE(std::find(names.begin(), names.end(), "parOperationCode"), names.end()) << names.dump();
+
+  // A method's run that changes values counts as well; no page did it.
+  const std::uint64_t beforeMethod = events.sequence();
+  ASSERT_EQ(post(*app, "/api/method/start", {{"name", "Reset_Config_changed_Flag"}}).status, 200);
+  pollUntil(*app, prompting);
+  ASSERT_EQ(post(*app, "/api/method/answer", {{"answer", "ok"}}).status, 200);
+  pollUntil(*app, ended);
+  const std::uint64_t afterMethod = revision();
+  EXPECT_EQ(afterMethod, start + 2);
+  const auto byMethod = events.after(beforeMethod, std::chrono::milliseconds(0));
+  ASSERT_FALSE(byMethod.empty());
+  EXPECT_FALSE(byMethod.back().data.contains("client")) << byMethod.back().data.dump();
+  // Stored table lines are a change too.
+  const Response table = get(*app, "/api/table");
+  ASSERT_EQ(table.status, 200);
+  json lines = table.body["lines"];
+  lines[0]["level"] = 1.25;
+  ASSERT_EQ(post(*app, "/api/table", {{"lines", lines}}).status, 200);
+  EXPECT_EQ(revision(), afterMethod + 1);
+}
+
+// A message quotes at most the start of a long value a client sent, cut
+// between characters.
+TEST_F(UiApi, ErrorsQuoteOnlyTheStartOfALongValue) {
+  unlock();
+  std::string umlauts;
+  for (int i = 0; i < 100; ++i) umlauts += "ä";
+  std::string shownUmlauts;
+  for (std::size_t i = 0; i < qvr::ui::kQuotedLength; ++i) shownUmlauts += "ä";
+  const std::string longName(1 << 20, 'x');
+  struct Case {
+    Request request;
+    int status;
+    std::string shown;  // what the message quotes
+  };
+  std::vector<Case> cases = {
+      {{"GET", "/api/variable", {{"name", longName}}, ""}, 404, std::string(qvr::ui::kQuotedLength, 'x') + "…'"},
+      {{"GET", "/api/menu", {{"name", umlauts}}, ""}, 404, "'" + shownUmlauts + "…'"},
+      {{"GET", "/api/tree", {{"lang", longName}}, ""}, 400, std::string(qvr::ui::kQuotedLength, 'x') + "…'"},
+      {{"POST", "/api/write", {}, json({{"name", "parTagNumber"}, {"value", std::string(1 << 20, 'T')}}).dump()},
+       400,
+       "\"" + std::string(qvr::ui::kQuotedLength - 1, 'T') + "…"},
+      {{"GET", "/api/variable", {{"name", "shortName"}}, ""}, 404, "'shortName'"},
+  };
+  // A data set's entry is checked by the host-side library (the command
+  // line's download says the same).
+  const Response up = post(*app, "/api/upload", {{"accessCode", 517}});
+  ASSERT_EQ(up.status, 200) << up.body.dump();
+  json set = up.body["dataSet"];
+  ASSERT_TRUE(set["values"].contains("parTankShape")) << set["values"].dump();
+  set["values"]["parTankShape"]["value"] = std::string(1 << 20, '9');
+  const std::string longNumber = "\"" + std::string(qvr::ui::kQuotedLength - 1, '9') + "…";
+  set["values"][longName] = set["values"]["parTankShape"];
+  json unknownName = set;
+  unknownName["values"].erase("parTankShape");
+  set["values"].erase(longName);
+  cases.push_back({{"POST", "/api/download", {}, set.dump()}, 400, longNumber});
+  cases.push_back(
+      {{"POST", "/api/download", {}, unknownName.dump()}, 400, std::string(qvr::ui::kQuotedLength, 'x') + "…"});
+  for (const auto& c : cases) {
+    const Response r = app->handle(c.request);
+    EXPECT_EQ(r.status, c.status) << r.body.dump().substr(0, 300);
+    const std::string error = r.body.value("error", "");
+    EXPECT_LT(error.size(), 400u) << error.substr(0, 300);
+    EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::string language(const std::map<std::string, std::string>& params) {
   const std::string lang = param(params, "lang", &english);
   for (const auto& code : refhost::languageCodes())
     if (code == lang) return lang;
-  throw ApiError(kBadRequest, "not a language of this host: '" + lang + "'");
+  throw ApiError(kBadRequest, "not a language of this host: '" + shortened(lang) + "'");
 }
 
 std::string textMember(const json& body, const std::string& key) {
@@ -142,11 +142,13 @@ App::App(AppOptions options) : options_(std::move(options)), runner_(options_.wa
 // Whether the device is the one the description is for, told to the page.
 void App::describedFacts(bool described, const std::string& reason) {
   std::lock_guard lock(factsMutex_);
+  const json before = facts_;
   facts_["described"] = described;
   if (described)
     facts_.erase("notDescribed");
   else
     facts_["notDescribed"] = reason;
+  if (facts_ != before) events_.sessionChanged();
 }
 
 App::~App() = default;
@@ -172,10 +174,16 @@ void App::refreshSessionFacts() {
                                                                 : "offline";
   const std::string lastError = online() ? device_->lastError() : "";
   std::lock_guard lock(factsMutex_);
+  const json before = facts_;
   facts_.erase("progress");  // whatever ran has ended
   facts_["tag"] = tag;
   facts_["connection"] = connection;
   facts_["lastError"] = lastError;
+  if (facts_ != before) events_.sessionChanged();
+}
+
+void App::publishChanges(const ValueSnapshot& before, const std::string& client) {
+  if (auto changed = before.changedIn(host_); !changed.empty()) events_.valuesChanged(changed, client);
 }
 
 session::TransferSettings App::transferSettings() {
@@ -194,6 +202,7 @@ session::TransferSettings App::transferSettings() {
     {
       std::lock_guard lock(factsMutex_);
       facts_["progress"] = progress;
+      events_.sessionChanged();
     }
     if (options_.onProgress) options_.onProgress(progress);
   };
@@ -249,7 +258,7 @@ json App::route(const Request& r) {
   auto g = get ? gets.find(r.path) : gets.end();
   auto p = post ? posts.find(r.path) : posts.end();
   if (!isUpload && !isConnect && g == gets.end() && p == posts.end())
-    throw ApiError(kNotFound, "no such request: " + r.method + " " + r.path);
+    throw ApiError(kNotFound, "no such request: " + r.method + " " + shortened(r.path));
   const json body = post ? parseBody(r.body) : json();
 
   // The host is the method's while one runs.
@@ -260,6 +269,7 @@ json App::route(const Request& r) {
   }
   if (runner_.running()) throw ApiError(kConflict, "a method is running");
   query_ = r.params;
+  const ValueSnapshot before(host_);
   json out;
   try {
     out = isUpload    ? upload(json::object())
@@ -267,10 +277,12 @@ json App::route(const Request& r) {
           : get       ? (this->*(g->second))(r.params)
                       : (this->*(p->second))(body);
   } catch (...) {
-    refreshSessionFacts();  // a failure may have been the device going
+    refreshSessionFacts();             // a failure may have been the device going
+    publishChanges(before, r.client);  // a refused write reads back
     throw;
   }
   refreshSessionFacts();
+  publishChanges(before, r.client);
   return out;
 }
 
@@ -283,6 +295,7 @@ json App::session() {
     out = facts_;
   }
   out["methodRunning"] = runner_.running();
+  out["revision"] = events_.revision();
   return out;
 }
 
@@ -309,7 +322,7 @@ json App::connect() {
 json App::tree(const Params& params) {
   const std::string root = param(params, "root", &root_);
   const std::string lang = language(params);
-  if (!host_.menu(root)) throw ApiError(kNotFound, "no menu named '" + root + "'");
+  if (!host_.menu(root)) throw ApiError(kNotFound, "no menu named '" + shortened(root) + "'");
   json out = tool::menuTree(host_, root, lang);
   pageLabels(host_, out, lang);
   return out;
@@ -319,7 +332,7 @@ json App::menu(const Params& params) {
   const std::string name = param(params, "name");
   const std::string lang = language(params);
   auto obj = session::computedMenu(host_, name);
-  if (!obj) throw ApiError(kNotFound, "no menu named '" + name + "'");
+  if (!obj) throw ApiError(kNotFound, "no menu named '" + shortened(name) + "'");
   json out = {{"name", name}, {"label", pageText(obj->label, lang, name)}};
   json entries = json::array();
   for (const auto& e : session::entriesOf(*obj)) {
@@ -425,8 +438,8 @@ json App::item(const Params& params) {
   const std::string name = param(params, "name");
   const std::string lang = language(params);
   auto known = declared.find(kind);
-  if (known == declared.end()) throw ApiError(kBadRequest, "not an item kind: '" + kind + "'");
-  if (!known->second(host_, name)) throw ApiError(kNotFound, "no " + kind + " named '" + name + "'");
+  if (known == declared.end()) throw ApiError(kBadRequest, "not an item kind: '" + shortened(kind) + "'");
+  if (!known->second(host_, name)) throw ApiError(kNotFound, "no " + kind + " named '" + shortened(name) + "'");
   json component = kind == "var" ? tool::variableItem(host_, *model_, name, false, true)
                                  : tool::itemOfKind(kind, host_, *model_, name, true);
   json calls = component["trace"];
@@ -443,7 +456,7 @@ json App::item(const Params& params) {
 
 json App::methodStart(const json& body) {
   const std::string name = textMember(body, "name");
-  if (!host_.method(name)) throw ApiError(kNotFound, "no method named '" + name + "'");
+  if (!host_.method(name)) throw ApiError(kNotFound, "no method named '" + shortened(name) + "'");
   requireConnection();
   if (online() && !options_.device.force) {
     std::lock_guard lock(factsMutex_);
@@ -456,6 +469,7 @@ json App::methodStart(const json& body) {
   const std::string lang = language(query_);
   const bool started = runner_.start(name, [this, name, lang](MethodRunner& runner) {
     std::lock_guard lock(mutex_);
+    const ValueSnapshot before(host_);
     auto& services = host_.methods;
     services.ask = [&runner, lang](const refhost::PromptEvent& prompt) {
       refhost::PromptEvent shown = prompt;
@@ -478,8 +492,10 @@ json App::methodStart(const json& body) {
       services.ask = nullptr;
       services.stopRequested = nullptr;
       services.observe = nullptr;
+      publishChanges(before, "");
       throw;
     }
+    publishChanges(before, "");
     services.ask = nullptr;
     services.stopRequested = nullptr;
     services.observe = nullptr;

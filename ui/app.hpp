@@ -29,6 +29,7 @@
 #include "session/cancel.hpp"
 #include "session/data_set.hpp"
 #include "session/device.hpp"
+#include "ui/events.hpp"
 #include "ui/method_runner.hpp"
 
 namespace qvr::ui {
@@ -38,6 +39,8 @@ struct Request {
   std::string path;    // "/api/..."
   std::map<std::string, std::string> params;
   std::string body;
+  // The page that sent it (its X-Client-Id), named in the change it causes.
+  std::string client = {};
 };
 
 struct Response {
@@ -93,6 +96,8 @@ class App {
   bool online() const { return device_ && device_->transport(); }
   // The device (tests inject faults through its simulator); null offline.
   session::Device* device() { return device_.get(); }
+  // The revision of the host's values and the changes, for the pages.
+  EventHub& events() { return events_; }
 
  private:
   using json = nlohmann::json;
@@ -195,6 +200,9 @@ class App {
   std::atomic<bool> transferring_{false};
   session::Cancellation cancel_;
   class Transferring;
+  EventHub events_;
+  // Tells the pages what changed since `before` (mutex held).
+  void publishChanges(const ValueSnapshot& before, const std::string& client);
   // Destroyed first: its worker uses everything above.
   MethodRunner runner_;
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "session/quote.hpp"
+
 namespace qvr::ui {
 
 // A request that cannot be served: the status, the reason in words and what
@@ -29,6 +31,10 @@ class ApiError : public std::runtime_error {
 // answer, or the connection to it is lost.
 inline constexpr int kBadRequest = 400, kNotFound = 404, kConflict = 409, kRefused = 422, kHostFailure = 500,
                      kNoAnswer = 502;
+
+// Messages quote at most the start of a value a client sent.
+using session::kQuotedLength;
+using session::shortened;
 
 // The parameter, or `fallback` when it is absent; 400 when it is required
 // and absent.

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ui/app.hpp"
@@ -21,7 +23,19 @@ struct ServerOptions {
   std::uint16_t port = 8080;  // 0: any free port
   std::string webRoot;        // the page's folder
   std::size_t maxBody = 1 << 20;
+  // Pages that follow the changes at once (GET /api/events); each holds one
+  // of the server's threads. One more is refused (503): it polls instead.
+  std::size_t maxEventStreams = 16;
+  // Threads for everything else: a page keeps up to six connections open,
+  // and a kept-alive connection holds its thread while it is open.
+  std::size_t requestThreads = 32;
+  // An event stream sends a comment this often when nothing changed, so
+  // that a page that has gone is noticed and the page sees the line live.
+  std::chrono::milliseconds heartbeat = std::chrono::seconds(10);
 };
+
+// The status line's words for an HTTP status ("Payload Too Large").
+std::string statusText(int status);
 
 // The content type of a page file by its extension.
 std::string contentType(const std::string& path);
@@ -50,17 +64,19 @@ class Server {
   // Serves until stop() (from another thread or a signal handler's thread).
   // A stop() that comes before run() has begun to serve still ends it.
   void run();
+  // Ends the event streams at once, then stops serving; before run() has
+  // begun, run() then returns at once.
   void stop();
 
  private:
+  void serveEvents();
   App& app_;
   ServerOptions options_;
   std::unique_ptr<httplib::Server> server_;
-  // The HTTP library's stop() does nothing until its loop runs: a stop in
-  // between would be lost and run() would serve for ever.
-  std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> serving_{false};
-  std::atomic<bool> served_{false};
+  std::atomic<std::size_t> eventStreams_{0};
+  std::mutex runMutex_;
+  bool stopping_ = false;
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace qvr::ui

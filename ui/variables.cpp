@@ -38,7 +38,7 @@ std::vector<std::string> actionsOf(const refhost::RefVariable& var, const char* 
 
 host::Ptr<refhost::RefVariable> App::computedVariable(const std::string& name) {
   auto var = session::computedVariable(host_, name);
-  if (!var) throw ApiError(kNotFound, "no variable named '" + name + "'");
+  if (!var) throw ApiError(kNotFound, "no variable named '" + shortened(name) + "'");
   return var;
 }
 
@@ -82,7 +82,7 @@ json App::shownValue(const std::string& name, const refhost::RefVariable& var, c
 }
 
 json App::variableView(const std::string& name, const std::string& lang) {
-  if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + name + "'");
+  if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + shortened(name) + "'");
   // Range, format and handling follow device values: those first.
   readDependenciesOf(name);
   const bool valid = validNow(name);
@@ -151,7 +151,7 @@ json App::read(const json& body) {
   const std::string name = textMember(body, "name");
   const std::string lang =
       body.contains("lang") && body["lang"].is_string() ? language({{"lang", body["lang"].get<std::string>()}}) : "en";
-  if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + name + "'");
+  if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + shortened(name) + "'");
   transport();  // 409 offline, 502 lost
   json done = readAsHost(name);
   json out = {{"variable", variableView(name, lang)}, {"transfer", done["transfer"]}, {"actions", done["actions"]}};
@@ -165,7 +165,7 @@ json App::write(const json& body) {
   if (!body.contains("value")) throw ApiError(kBadRequest, "the body needs \"value\"");
   const std::string lang =
       body.contains("lang") && body["lang"].is_string() ? language({{"lang", body["lang"].get<std::string>()}}) : "en";
-  if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + name + "'");
+  if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + shortened(name) + "'");
   requireConnection();  // nothing is edited for a device that is gone
   // The checks below use the device's values (range, handling): read first.
   readDependenciesOf(name);
@@ -177,14 +177,14 @@ json App::write(const json& body) {
   if (body.contains("menu") && body["menu"].is_string()) {
     const std::string menuName = body["menu"].get<std::string>();
     auto menu = session::computedMenu(host_, menuName);
-    if (!menu) throw ApiError(kNotFound, "no menu named '" + menuName + "'");
+    if (!menu) throw ApiError(kNotFound, "no menu named '" + shortened(menuName) + "'");
     for (const auto& e : session::entriesOf(*menu))
       if (e.item == name && e.readOnly)
         throw ApiError(kBadRequest, label + " is read-only in " + pageLabel(menu->label, lang, menuName));
   }
   const session::Checked checked = session::checkValue(*var, body["value"]);
   if (!checked.value)
-    throw ApiError(kBadRequest, label + " cannot take " + body["value"].dump() + ": " + checked.reason);
+    throw ApiError(kBadRequest, label + " cannot take " + shortened(body["value"].dump()) + ": " + checked.reason);
 
   json actions = runActions(actionsOf(*var, "PreEditActions"));
   host_.setValue(name, *checked.value);

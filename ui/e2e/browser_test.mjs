@@ -700,6 +700,38 @@ const tests = [
       await page.close();
     }
   }],
+
+  ['two pages on one server: what one changes the other shows without a reload', async (context) => {
+    await apiPost('/api/write', {name: 'parOperationCode', value: 0});  // locked
+    const {page: first} = await openPage(context);
+    const {page: second} = await openPage(context);
+    for (const page of [first, second]) await page.waitForSelector(`${byId('sync-status')}[data-sync="live"]`);
+    await openMenu(second, 'CALIBRATION');
+    check((await second.getAttribute(byId('entry-parEmptyCalibration'), 'data-readonly')) === 'true',
+          'parEmptyCalibration is editable while the device is locked');
+    await unlock(first);
+    // Unlocked on the first page: the second page's entries become editable.
+    await second.waitForSelector(`${byId('entry-parEmptyCalibration')}[data-readonly="false"]`);
+    await second.fill(byId('edit-parEmptyCalibration'), '7.25');  // an edit not written yet
+    await openMenu(first, 'CALIBRATION');
+    const select = first.locator(byId('edit-parTankShape'));
+    const wanted = Number(await select.inputValue()) === 3 ? 4 : 3;
+    const wantedText = (await select.locator(`option[value="${wanted}"]`).textContent()).trim();
+    await writeThroughPage(first, 'parTankShape', (control) => control.selectOption(String(wanted)));
+    const written = performance.now();
+    await second.waitForFunction(([text]) =>
+      document.querySelector('[data-testid="value-parTankShape"]')?.textContent.trim() === text, [wantedText]);
+    measured.otherPageMs = performance.now() - written;
+    check(await second.inputValue(byId('edit-parEmptyCalibration')) === '7.25',
+          'the edit typed on the second page was lost when the first page wrote');
+    // A script's write reaches both headers.
+    await apiPost('/api/write', {name: 'tag', value: 'SYNC-TAG'});
+    for (const page of [first, second]) {
+      await page.waitForFunction(() => document.querySelector('[data-testid="device-tag"]')?.textContent.includes('SYNC-TAG'));
+    }
+    await first.close();
+    await second.close();
+  }],
 ];
 
 // ---- against a device over HART-IP that goes and comes back ----
@@ -885,6 +917,9 @@ async function main() {
   }
   if (measured.writeRoundTripMs !== undefined) {
     console.log(`write round trip (parTankShape: write → value shown): ${Math.round(measured.writeRoundTripMs)} ms`);
+  }
+  if (measured.otherPageMs !== undefined) {
+    console.log(`two pages: the writing page showed it → the other page showed it ${Math.round(measured.otherPageMs)} ms`);
   }
   if (measured.lostWriteMs !== undefined) {
     console.log(`device gone (HART-IP server stopped): write → "Not written" ${Math.round(measured.lostWriteMs)} ms, ` +

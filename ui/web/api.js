@@ -11,6 +11,10 @@ export class ApiError extends Error {
 
 let language = 'en';
 
+// This page among the pages on the server: the changes it causes come back
+// named with it, and it does not show them anew.
+export const clientId = Math.random().toString(36).slice(2, 12);
+
 export function setLanguage(lang) {
   language = lang;
 }
@@ -44,13 +48,13 @@ async function decode(response) {
 }
 
 export async function get(path, params) {
-  return decode(await fetch(withLanguage(path, params), {cache: 'no-store'}));
+  return decode(await fetch(withLanguage(path, params), {cache: 'no-store', headers: {'X-Client-Id': clientId}}));
 }
 
 export async function post(path, body, params) {
   const response = await fetch(withLanguage(path, params), {
     method: 'POST',
-    headers: {'Content-Type': 'application/json'},
+    headers: {'Content-Type': 'application/json', 'X-Client-Id': clientId},
     body: typeof body === 'string' ? body : JSON.stringify(body ?? {}),
   });
   return decode(response);

@@ -12,6 +12,7 @@ import {MethodsView} from './device_methods.js';
 import {DataSetView} from './datasets.js';
 import {abortOnLeave, attachToRunning, onRunningChange} from './methods.js';
 import {progressText} from './progress.js';
+import {followChanges} from './sync.js';
 import {t, translatePage} from './i18n.js';
 import {showSelected} from './panel.js';
 import './texts_page.js';
@@ -19,7 +20,6 @@ import './texts_page.js';
 const LANGUAGES = ['en', 'de', 'fr', 'es', 'it', 'nl', 'kt'];
 const LANGUAGE_KEY = 'qvrdd-ui-lang';
 const DEVELOPER_KEY = 'qvrdd-ui-developer';
-const SESSION_POLL_MS = 2000;
 
 const state = {
   session: null,
@@ -204,8 +204,9 @@ async function start() {
   });
   document.getElementById('reconnect').addEventListener('click', reconnect);
   window.addEventListener('device-unanswered', refreshSession);
-  // The header follows the connection even when the page sends nothing.
-  setInterval(refreshSession, SESSION_POLL_MS);
+  // The header and the views follow what other pages change, and the
+  // connection even when the page sends nothing.
+  followChanges({state, views, refreshSession});
   window.addEventListener('pagehide', abortOnLeave);
   window.addEventListener('beforeunload', abortOnLeave);
 

@@ -154,4 +154,29 @@ export class MenuView {
     for (const name of refreshed) this.rows.get(name)?.element.classList.add('refreshed');
     setTimeout(() => this.container.querySelectorAll('.refreshed').forEach((e) => e.classList.remove('refreshed')), 1500);
   }
+
+  // Values changed elsewhere (another page, a script): the menu's entries
+  // anew (qualifiers follow values) and the shown variables among `names`
+  // (all when null) or whose entry changed read again; a row with a pending
+  // edit keeps the edit.
+  async refreshValues(names) {
+    if (!this.menuName) return;
+    const generation = this.generation;
+    const menu = await api.menu(this.menuName);
+    if (generation !== this.generation) return;
+    const shown = [...this.container.querySelectorAll('.entry')].map((element) => element.dataset.name);
+    if (menu.entries.length !== shown.length || menu.entries.some((entry, i) => entry.name !== shown[i])) {
+      await this.refresh();
+      return;
+    }
+    // Read again: what changed, and what its change made editable or valid.
+    const again = new Set(names ?? this.rows.keys());
+    for (const entry of menu.entries) {
+      const row = this.rows.get(entry.name);
+      if (!row) continue;
+      if (row.entry.readOnly !== entry.readOnly || row.entry.valid !== entry.valid) again.add(entry.name);
+      row.applyEntry(entry);
+    }
+    await Promise.all([...again].map((name) => this.rows.get(name)?.load()));
+  }
 }
