@@ -152,6 +152,28 @@ async function writeThroughPage(page, name, fill) {
   return {ms, before, after: await page.textContent(byId(`value-${name}`))};
 }
 
+// Records the page's requests to /api from now on; stop() waits until the
+// page has sent nothing for a while (what a write causes has ended) and
+// gives the paths.
+function countRequests(page) {
+  const paths = [];
+  let last = performance.now();
+  const listener = (request) => {
+    const url = new URL(request.url());
+    if (!url.pathname.startsWith('/api/')) return;
+    paths.push(`${request.method()} ${url.pathname}`);
+    last = performance.now();
+  };
+  page.on('request', listener);
+  return {
+    async stop(quietMs = 400) {
+      while (performance.now() - last < quietMs) await new Promise((resolve) => setTimeout(resolve, 50));
+      page.off('request', listener);
+      return paths;
+    },
+  };
+}
+
 async function waitForMessage(page, name) {
   await page.waitForFunction(([name]) => {
     const message = document.querySelector(`[data-testid="msg-${name}"]`);
@@ -219,8 +241,10 @@ const tests = [
     const current = Number(await select.inputValue());
     const wanted = current === 3 ? 4 : 3;
     const wantedText = (await select.locator(`option[value="${wanted}"]`).textContent()).trim();
+    const requests = countRequests(page);
     const write = await writeThroughPage(page, 'parTankShape', (control) => control.selectOption(String(wanted)));
     measured.writeRoundTripMs = write.ms;
+    measured.writeRequests = await requests.stop();
     check(write.after.trim() === wantedText, `parTankShape shows "${write.after}" after the write, expected "${wantedText}"`);
     // The device's own value: read it back through the server from the device.
     const readBack = await apiPost('/api/read', {name: 'parTankShape'});
@@ -231,6 +255,16 @@ const tests = [
     await page.waitForFunction(([text]) =>
       document.querySelector('[data-testid="value-parTankShape"]')?.textContent.trim() === text, [wantedText]);
     await shot(page, 'variable-edit');
+
+    // A unit: the device converts the values in that unit, the page shows them anew.
+    await openMenu(page, 'SYSTEM_PARAMETER');
+    const unit = page.locator(byId('edit-parDistanceUnit'));
+    const unitBefore = await unit.inputValue();
+    const unitRequests = countRequests(page);
+    const unitWrite = await writeThroughPage(page, 'parDistanceUnit', (control) => control.selectOption(unitBefore === '45' ? '49' : '45'));
+    measured.unitRoundTripMs = unitWrite.ms;
+    measured.unitRequests = await unitRequests.stop();
+    await writeThroughPage(page, 'parDistanceUnit', (control) => control.selectOption(unitBefore));
     await page.close();
   }],
 
@@ -634,6 +668,10 @@ async function main() {
   }
   if (measured.writeRoundTripMs !== undefined) {
     console.log(`write round trip (parTankShape: write → value shown): ${Math.round(measured.writeRoundTripMs)} ms`);
+  }
+  for (const [what, ms, requests] of [['parTankShape', measured.writeRoundTripMs, measured.writeRequests],
+                                      ['parDistanceUnit', measured.unitRoundTripMs, measured.unitRequests]]) {
+    if (requests) console.log(`write of ${what}: ${requests.length} requests, click → message ${Math.round(ms)} ms (${requests.join(', ')})`);
   }
   if (measured.lostWriteMs !== undefined) {
     console.log(`device gone (HART-IP server stopped): write → "Not written" ${Math.round(measured.lostWriteMs)} ms, ` +
