@@ -193,6 +193,7 @@ json App::writes(const json& body) {
       result["actions"] = done["actions"];
       result["refreshed"] = done["refreshed"];
       for (const auto& other : done["refreshed"]) refreshed.push_back(other);
+      if (done.contains("notRefreshed")) result["notRefreshed"] = done["notRefreshed"];
       for (const auto& other : done.value("notRefreshed", json::array())) notRefreshed.push_back(other);
     } catch (const ApiError& e) {
       result["outcome"] = outcomeOf(e.status());

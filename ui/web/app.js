@@ -11,6 +11,7 @@ import {DiagnosisView} from './diagnosis.js';
 import {MethodsView} from './device_methods.js';
 import {DataSetView} from './datasets.js';
 import {abortOnLeave, attachToRunning, onRunningChange} from './methods.js';
+import {mayLeave} from './pending.js';
 
 const LANGUAGES = ['en', 'de', 'fr', 'es', 'it', 'nl', 'kt'];
 const SESSION_POLL_MS = 2000;
@@ -26,7 +27,9 @@ const hooks = {
   online,
   session: () => state.session,
   openMenu: (name) => openMenu(name),
-  afterChange: () => Promise.all([reloadTree(), refreshSession()]),
+  // A write's answer carries the session facts when they changed.
+  afterChange: (answer) => Promise.all([reloadTree(), answer ? answer.session && showSession(state.session = answer.session) :
+                                                              refreshSession()]),
 };
 
 const tree = new Tree(document.getElementById('tree'), (name) => openMenu(name));
@@ -110,7 +113,9 @@ async function reloadTree() {
   }
 }
 
-function showView(view) {
+async function showView(view) {
+  // Pending edits: the person decides before the menus are left.
+  if (state.view === 'menus' && view !== 'menus' && !(await mayLeave())) return;
   if (state.view === 'observe' && view !== 'observe') views.observe.hide();
   state.view = view;
   for (const tab of document.querySelectorAll('.tabs [data-view]')) {
@@ -123,9 +128,10 @@ function showView(view) {
 }
 
 async function openMenu(name) {
+  if (state.menu && state.menu !== name && !(await mayLeave(state.menu))) return;
   state.menu = name;
   tree.select(name);
-  if (state.view !== 'menus') showView('menus');
+  if (state.view !== 'menus') await showView('menus');
   history.replaceState(null, '', `#menu=${encodeURIComponent(name)}`);
   await views.menus.open(name);
 }
