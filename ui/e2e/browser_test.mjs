@@ -161,12 +161,14 @@ async function writeThroughPage(page, name, fill) {
 // gives the paths.
 function countRequests(page) {
   const paths = [];
-  let last = performance.now();
+  const start = performance.now();
+  let last = start;
   const listener = (request) => {
     const url = new URL(request.url());
     if (!url.pathname.startsWith('/api/')) return;
-    paths.push(`${request.method()} ${url.pathname}`);
     last = performance.now();
+    // When it went: the header's session poll (every 2 s) may fall in.
+    paths.push(`${request.method()} ${url.pathname} +${Math.round(last - start)} ms`);
   };
   page.on('request', listener);
   return {
@@ -508,7 +510,7 @@ const tests = [
     await page.click(byId('tree-SAFETY_SETTINGS'));
     await page.click(byId('edits-leave-keep'));
     await page.waitForSelector(`${byId('view-menus')}[data-menu="SAFETY_SETTINGS"][data-state="ready"]`);
-    const ramp = String(2 + Math.round(Math.random() * 50) / 4);
+    const ramp = '2.25';
     await page.fill(byId('edit-parRampInPercentPerMin'), ramp);
     await page.waitForSelector(`${byId('edits-bar')}[data-count="2"]`);
     check((await page.textContent(byId('edits-write'))).trim() === 'Write 2 changes', 'the bar does not offer "Write 2 changes"');
@@ -525,13 +527,27 @@ const tests = [
     check(Math.abs(await valueOf('parRampInPercentPerMin') - Number(ramp)) < 1e-3, 'the ramp did not reach the device');
     check(await page.locator('#tree .tree-label[data-pending]').count() === 0, 'the tree still marks written edits');
 
+    // Another page writes the value meanwhile: the page asks before it overwrites.
+    await page.fill(byId('edit-parRampInPercentPerMin'), '3.5');
+    await apiPost('/api/write', {name: 'parRampInPercentPerMin', value: 4.5});
+    const question = new Promise((resolve) => page.once('dialog', (dialog) => {
+      resolve(dialog.message());
+      dialog.accept();
+    }));
+    await shot(page, 'pending-edits');
+    await page.click(byId('edits-write'));
+    check(/changed to 4\.500 %\/min since you opened it\. Write your value anyway\?/.test(await question),
+          `the page asks "${await question}"`);
+    await waitForMessage(page, 'parRampInPercentPerMin');
+    check(Math.abs(await valueOf('parRampInPercentPerMin') - 3.5) < 1e-3, 'the confirmed value did not reach the device');
+
     // Discard: the field shows the device's value again, nothing is sent.
     const shown = await page.inputValue(byId('edit-parRampInPercentPerMin'));
     await page.fill(byId('edit-parRampInPercentPerMin'), '7.25');
     await page.click(byId('edits-discard'));
     await page.waitForSelector(`${byId('entry-parRampInPercentPerMin')}[data-pending="false"]`);
     check(await page.inputValue(byId('edit-parRampInPercentPerMin')) === shown, 'Discard left the typed value');
-    check(Math.abs(await valueOf('parRampInPercentPerMin') - Number(ramp)) < 1e-3, 'a discarded edit reached the device');
+    check(Math.abs(await valueOf('parRampInPercentPerMin') - 3.5) < 1e-3, 'a discarded edit reached the device');
 
     // A variable the menu lists twice: the second row edits it too, and writes.
     await openMenu(page, 'LINEARISATION');

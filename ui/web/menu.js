@@ -25,9 +25,12 @@ export class MenuView {
     this.rows = [];
     this.generation = 0;
     this.writing = false;
+    this.applying = false;
     this.buildBar();
     onPendingChange((name) => {
       for (const row of this.rows) if (name === null || row.name === name) row.showPending();
+      // A new edit: the last write's summary is over.
+      if (!this.applying && name !== null && pendingEdit(name)) this.barMessage.textContent = '';
       this.updateBar();
     });
   }
@@ -209,6 +212,16 @@ export class MenuView {
   }
 
   async applyWrites(answer) {
+    this.applying = true;
+    try {
+      this.showWrites(answer);
+    } finally {
+      this.applying = false;
+    }
+    await this.hooks.afterChange?.(answer);
+  }
+
+  showWrites(answer) {
     const views = answer.variables ?? {};
     if (answer.menu && answer.menu.name === this.menuName) this.applyMenu(answer.menu);
     for (const row of this.rows) row.update(views[row.name]);
@@ -244,7 +257,6 @@ export class MenuView {
     setTimeout(() => {
       for (const row of this.rows) row.element.classList.remove('refreshed', 'refreshed-mark');
     }, REFRESHED_MARK_MS);
-    await this.hooks.afterChange?.(answer);
   }
 
   // The menu computed again: qualifiers and visible entries follow values.
