@@ -27,9 +27,12 @@ const hooks = {
   online,
   session: () => state.session,
   openMenu: (name) => openMenu(name),
-  // A write's answer carries the session facts when they changed.
-  afterChange: (answer) => Promise.all([reloadTree(), answer ? answer.session && showSession(state.session = answer.session) :
-                                                              refreshSession()]),
+  // A write's answer carries the session facts when they changed; after
+  // anything else the header asks for them.
+  afterChange: async (answer) => {
+    if (answer?.session) showSession(state.session = answer.session);
+    await Promise.all([reloadTree(), answer ? null : refreshSession()]);
+  },
 };
 
 const tree = new Tree(document.getElementById('tree'), (name) => openMenu(name));
