@@ -277,14 +277,6 @@ std::string abortProcessText(refhost::Host& host, std::int64_t value) {
   return std::string(kAbortProcess) + " is " + std::to_string(value);
 }
 
-// The unit variables of the unit relations: written first, so that the
-// device takes the other values in the data set's units.
-std::set<std::string> unitVariables(refhost::Host& host) {
-  std::set<std::string> units;
-  for (const auto& relation : unitRelations(host)) units.insert(relation.unitVariable);
-  return units;
-}
-
 void requireIdentified(refhost::Host& host, hart::Transport& transport) {
   const auto id = identify(host, transport);
   if (!id.ok) throw TransferError("the device did not identify itself: " + id.error);
@@ -559,13 +551,11 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
 
   const auto entries = uploadEntries(host, settings.uploadMenu);
   const auto table = tableNames(lines);
-  const auto units = unitVariables(host);
   std::map<std::string, bool> readOnly;
   for (const auto& e : entries) readOnly[e.item] = e.readOnly;
-  std::vector<std::string> order;
-  for (const bool unitsFirst : {true, false})
-    for (const auto& [name, value] : set.values)
-      if (units.count(name) == (unitsFirst ? 1u : 0u)) order.push_back(name);
+  std::vector<std::string> names;
+  for (const auto& [name, value] : set.values) names.push_back(name);
+  const std::vector<std::string> order = writeOrder(host, names);
 
   // A value the device refuses may depend on another one written later (a
   // customer unit on the level mode): what the device refused is tried

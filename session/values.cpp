@@ -93,18 +93,30 @@ std::string entryText(const refhost::RefEnumEntry& entry, const std::string& lan
   return entry.description ? refhost::chooseSegment(*entry.description, lang) : std::to_string(*entry.value);
 }
 
-std::optional<double> enteredNumber(const json& entered) {
-  if (entered.is_number()) return entered.get<double>();
-  if (!entered.is_string()) return std::nullopt;
+// A number entered as a JSON number or as a text that is one number, or
+// why it is none. Hexadecimal ("0x10") is a way to write whole numbers
+// only: a real value is written in decimals.
+struct Entered {
+  std::optional<double> number;
+  std::string reason;
+};
+Entered enteredNumber(const json& entered, const std::string& kind, bool whole) {
+  const std::string notANumber = "a " + kind + " value is a number";
+  if (entered.is_number()) return {entered.get<double>(), ""};
+  if (!entered.is_string()) return {std::nullopt, notANumber};
   const std::string text = entered.get<std::string>();
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return {std::nullopt, notANumber};
+  if (!whole && text.find_first_of("xX") != std::string::npos)
+    return {std::nullopt, "a " + kind + " value is written in decimals, not hexadecimal"};
   try {
     std::size_t used = 0;
     const double d = std::stod(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return d;
+    if (used != text.size()) return {std::nullopt, notANumber};
+    return {d, ""};
+  } catch (const std::out_of_range&) {
+    return {std::nullopt, kOutOfRange};
   } catch (const std::exception&) {
-    return std::nullopt;
+    return {std::nullopt, notANumber};
   }
 }
 
@@ -208,9 +220,12 @@ Checked checkValue(const refhost::RefVariable& var, const json& entered) {
     if (host::is(code, TypeCode::Date) && !isCalendarDate(text)) return {std::nullopt, kNotADate};
     value = text;
   } else {
-    const auto number = enteredNumber(entered);
-    if (!number || !std::isfinite(*number)) return {std::nullopt, "a " + kind + " value is a number"};
-    if (host::is(code, TypeCode::Float)) {
+    const bool real = host::is(code, TypeCode::Float);
+    const auto [number, why] = enteredNumber(entered, kind, !real);
+    if (!number) return {std::nullopt, why};
+    if (std::isinf(*number)) return {std::nullopt, kOutOfRange};
+    if (std::isnan(*number)) return {std::nullopt, "a " + kind + " value is a number"};
+    if (real) {
       value = *number;
     } else {
       if (std::trunc(*number) != *number || std::fabs(*number) > 9.2e18)

@@ -72,6 +72,7 @@ inline constexpr const char* kNotWritableNow = "its handling has no WRITE now (a
 // must be of the variable's kind, inside its range, an entry of its
 // enumeration (bits of its bit-enumeration), and a text no longer than its
 // size; a number may come as a JSON number or as a text that is one number.
+inline constexpr const char* kOutOfRange = "out of range";
 struct Checked {
   std::optional<host::Value> value;
   std::string reason;  // when there is no value

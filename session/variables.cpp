@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -234,6 +235,16 @@ std::vector<UnitRelation> unitRelations(refhost::Host& host) {
     relations.push_back(std::move(out));
   }
   return relations;
+}
+
+std::vector<std::string> writeOrder(refhost::Host& host, const std::vector<std::string>& names) {
+  std::set<std::string> units;
+  for (const auto& relation : unitRelations(host)) units.insert(relation.unitVariable);
+  std::vector<std::string> order;
+  for (const bool unitsFirst : {true, false})
+    for (const auto& name : names)
+      if (units.count(name) == (unitsFirst ? 1u : 0u)) order.push_back(name);
+  return order;
 }
 
 std::string unitText(refhost::Host& host, const refhost::RefVariable& var, const std::string& lang) {

@@ -86,6 +86,12 @@ struct UnitRelation {
 // relation list's order.
 std::vector<UnitRelation> unitRelations(refhost::Host& host);
 
+// The order in which values go to the device: the unit variables of the
+// unit relations first, so that the device takes the other values in the
+// units they come with; otherwise as given. A download and a page's edits
+// written together both use it.
+std::vector<std::string> writeOrder(refhost::Host& host, const std::vector<std::string>& names);
+
 // The unit the variable's value is shown in, in `lang`: its constant unit,
 // else the text of the value of the unit variable of the unit relation
 // that names it; empty when it has none (or a unit code the unit

@@ -2,6 +2,7 @@
 // component, the reference host and the in-process simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -359,6 +360,92 @@ TEST_F(UiApi, WritesThatAreRefusedWithTheReason) {
   }
 }
 
+// Edits written together go in the order a download writes its values:
+// the unit first, so that a calibration given in the new unit (1500 mm, far
+// above the 20 m maximum) is in range. Each edit has its own result, named
+// by its label; the answer carries the views of the menu the page shows.
+TEST_F(UiApi, EditsWrittenTogetherGoUnitsFirstEachWithItsResult) {
+  unlock();
+  const json edits = {{{"name", "parEmptyCalibration"}, {"value", 1500}},
+                      {{"name", "parTankShape"}, {"value", 1}},
+                      {{"name", "parDistanceUnit"}, {"value", 49}}};
+  const Response r = post(*app, "/api/writes", {{"edits", edits}, {"menu", "CALIBRATION"}, {"lang", "de"}});
+  ASSERT_EQ(r.status, 200) << r.body.dump();
+  const json& results = r.body["results"];
+  ASSERT_EQ(results.size(), 3u) << results.dump();
+  const std::pair<const char*, const char*> expected[] = {
+      {"parDistanceUnit", "written"}, {"parEmptyCalibration", "written"}, {"parTankShape", "refused"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(results[i]["name"], expected[i].first) << results.dump();
+    EXPECT_EQ(results[i]["outcome"], expected[i].second) << results[i].dump();
+  }
+  const std::string refused = results[2].value("error", "");
+  EXPECT_NE(refused.find("not an entry of the enumeration"), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("parTankShape"), std::string::npos) << "a label, not the item's name: " << refused;
+  EXPECT_EQ(refused.rfind(results[2]["label"].get<std::string>(), 0), 0u) << refused;
+
+  const json& calibration = r.body["variables"]["parEmptyCalibration"]["value"];
+  EXPECT_EQ(calibration["unit"], "mm");
+  EXPECT_EQ(post(*app, "/api/read", {{"name", "parEmptyCalibration"}}).body["variable"]["value"]["raw"], 1500)
+      << "the device's own value";
+  EXPECT_NE(std::find(r.body["refreshed"].begin(), r.body["refreshed"].end(), "parEmptyCalibration"),
+            r.body["refreshed"].end());
+  EXPECT_EQ(r.body["menu"]["name"], "CALIBRATION");
+  for (const auto& entry : r.body["menu"]["entries"])
+    EXPECT_TRUE(entry["kind"] != "variable" || r.body["variables"].contains(entry["name"])) << entry["name"];
+
+  // Nothing is sent for a request that names what is not there.
+  EXPECT_EQ(post(*app, "/api/writes", {{"edits", {{{"name", "noSuchVariable"}, {"value", 1}}}}}).status, 404);
+  EXPECT_EQ(post(*app, "/api/writes", {{"edits", json::array()}}).status, 400);
+}
+
+// An edit carries the value the page showed ("seen"). Another page wrote
+// meanwhile: 409 "changed" with the value now, nothing written, unless the
+// person decides to write anyway ("force").
+TEST_F(UiApi, AnEditOfAValueChangedMeanwhileIsRefusedUnlessForced) {
+  unlock();
+  write("parTankShape", 3);  // what the page showed
+  write("parTankShape", 4);  // another page's write
+  const json edit = {{"name", "parTankShape"}, {"value", 5}, {"seen", 3}};
+  for (const Response& r : {post(*app, "/api/writes", {{"edits", {edit}}}), post(*app, "/api/write", edit)}) {
+    ASSERT_EQ(r.status, 409) << r.body.dump();
+    EXPECT_EQ(r.body["changed"], true);
+    const json& now = r.body["variable"];
+    EXPECT_EQ(now["value"]["raw"], 4);
+    EXPECT_EQ(r.body["error"], now["label"].get<std::string>() + " changed to " +
+                                   now["value"]["display"].get<std::string>() + " since you opened it");
+  }
+  EXPECT_EQ(get(*app, "/api/variable", {{"name", "parTankShape"}}).body["value"]["raw"], 4) << "nothing written";
+  const Response forced = post(*app, "/api/writes", {{"edits", {edit}}, {"force", true}});
+  ASSERT_EQ(forced.status, 200) << forced.body.dump();
+  EXPECT_EQ(forced.body["results"][0]["outcome"], "written");
+  const json unchanged = {{"name", "parTankShape"}, {"value", 3}, {"seen", 5}};
+  EXPECT_EQ(post(*app, "/api/writes", {{"edits", {unchanged}}}).status, 200);
+}
+
+// A number no double holds and a hexadecimal real are refused in words,
+// whether they come as JSON numbers or as texts.
+TEST_F(UiApi, NumbersOutOfRangeAndHexadecimalRealsAreRefused) {
+  unlock();
+  struct Case {
+    const char* path;
+    const char* body;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"/api/write", R"({"name": "parEmptyCalibration", "value": 1e999})", "out of range"},
+      {"/api/write", R"({"name": "parEmptyCalibration", "value": -1e999})", "out of range"},
+      {"/api/write", R"({"name": "parEmptyCalibration", "value": "1e999"})", "out of range"},
+      {"/api/writes", R"({"edits": [{"name": "parEmptyCalibration", "value": 1e999}]})", "out of range"},
+      {"/api/write", R"({"name": "parEmptyCalibration", "value": "0x10"})", "not hexadecimal"},
+  };
+  for (const auto& c : cases) {
+    const Response r = app->handle({"POST", c.path, {}, c.body});
+    EXPECT_EQ(r.status, 400) << c.body << ": " << r.body.dump();
+    EXPECT_NE(r.body.value("error", "").find(c.reason), std::string::npos) << c.body << ": " << r.body.dump();
+  }
+}
+
 TEST_F(UiApi, WhgModeMakesAnLEntryReadOnly) {
   unlock();
   EXPECT_EQ(entryOf(get(*app, "/api/menu", {{"name", "CALIBRATION"}}).body, "parTankShape")["readOnly"], false);
@@ -657,6 +744,7 @@ TEST(UiApiDevice, AFreshSessionChecksAndShowsWithTheDevicesValues) {
   const auto date = simulator->value("date");
   const Response tag = post(app, "/api/write", {{"name", "tag"}, {"value", "NEWTAG"}});
   ASSERT_EQ(tag.status, 200) << tag.body.dump();
+  EXPECT_EQ(tag.body["session"]["tag"], "NEWTAG") << "the header's facts come with the answer";
   EXPECT_EQ(simulator->value("tag"), qvr::host::Value(std::string("NEWTAG")));
   EXPECT_EQ(simulator->value("descriptor"), descriptor);
   EXPECT_EQ(simulator->value("date"), date);

@@ -41,6 +41,12 @@ std::string language(const std::map<std::string, std::string>& params) {
   throw ApiError(kBadRequest, "not a language of this host: '" + shortened(lang) + "'");
 }
 
+std::string bodyLanguage(const json& body) {
+  if (!body.is_object() || !body.contains("lang")) return "en";
+  if (!body["lang"].is_string()) throw ApiError(kBadRequest, "\"lang\" is a text");
+  return language({{"lang", body["lang"].get<std::string>()}});
+}
+
 std::string textMember(const json& body, const std::string& key) {
   if (!body.is_object() || !body.contains(key) || !body[key].is_string())
     throw ApiError(kBadRequest, "the body needs \"" + key + "\" as a text");
@@ -64,8 +70,18 @@ constexpr const char* kReadOnConnect[] = {"tag",
                                           "parAbsMaxMessDist"};
 
 json parseBody(const std::string& body) {
-  json parsed = json::parse(body, nullptr, false);
-  if (parsed.is_discarded()) throw ApiError(kBadRequest, "the body is not JSON");
+  json parsed;
+  try {
+    parsed = json::parse(body);
+  } catch (const json::out_of_range& e) {
+    // A number no double holds ("1e999"): refused as what it is.
+    const std::string what = e.what();
+    const auto open = what.find('\''), close = what.rfind('\'');
+    throw ApiError(kBadRequest, std::string(session::kOutOfRange) +
+                                    (open < close ? ": " + what.substr(open + 1, close - open - 1) : ""));
+  } catch (const json::exception&) {
+    throw ApiError(kBadRequest, "the body is not JSON");
+  }
   if (!parsed.is_object()) throw ApiError(kBadRequest, "the body is not a JSON object");
   return parsed;
 }
@@ -250,9 +266,11 @@ json App::route(const Request& r) {
                                                   {"/api/table", &App::table},        {"/api/trend", &App::trend},
                                                   {"/api/diagnosis", &App::diagnosis}, {"/api/report", &App::report}};
   static const std::map<std::string, Post> posts = {
-      {"/api/read", &App::read},        {"/api/write", &App::write},   {"/api/method/start", &App::methodStart},
-      {"/api/table", &App::storeTable}, {"/api/upload", &App::upload}, {"/api/download", &App::download},
-      {"/api/compare", &App::compare},  {"/api/compare/write", &App::compareWrite}};
+      {"/api/read", &App::read},        {"/api/write", &App::write},
+      {"/api/writes", &App::writes},    {"/api/method/start", &App::methodStart},
+      {"/api/table", &App::storeTable}, {"/api/upload", &App::upload},
+      {"/api/download", &App::download}, {"/api/compare", &App::compare},
+      {"/api/compare/write", &App::compareWrite}};
   const bool isUpload = get && r.path == "/api/upload";
   const bool isConnect = post && r.path == "/api/connect";
   auto g = get ? gets.find(r.path) : gets.end();

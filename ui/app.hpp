@@ -112,6 +112,7 @@ class App {
   json variable(const Params& params);
   json read(const json& body);
   json write(const json& body);
+  json writes(const json& body);
   json item(const Params& params);
   json methodStart(const json& body);
   json methodAnswer(const json& body);
@@ -128,6 +129,29 @@ class App {
   json report(const Params& params);
   // Served while an upload or a download holds the host.
   json cancel();
+
+  // ---- writes (ui/writes.cpp) ----
+  // One edit of a variable: the value, the menu it was edited from, the
+  // raw value the page showed when the person began.
+  struct Edit {
+    std::string name;
+    json value;
+    std::optional<std::string> menu;
+    json seen;  // null: not given
+  };
+  Edit editOf(const json& member);
+  // The edit as a host makes it (checks, edit actions, the write, the
+  // refresh relations) → {"transfer", "actions", "refreshed", "notRefreshed"?};
+  // throws ApiError for an edit refused or not written.
+  json writeEdit(const Edit& edit, const std::string& lang);
+  // 409 "changed" when a value the page showed is no longer the host's.
+  void refuseChanged(const std::vector<Edit>& edits, const std::string& lang);
+  // What the page must show anew after writes: the views of `names` and of
+  // the variables of the menu it shows, that menu, and the session facts
+  // when they changed since `before`.
+  void addUpdates(json& out, std::vector<std::string> names, const std::optional<std::string>& menu,
+                  const std::string& lang, const json& before);
+  std::string labelOf(const std::string& name, const std::string& lang);
 
   // ---- helpers over the host (mutex held) ----
   json variableView(const std::string& name, const std::string& lang);

@@ -7,6 +7,11 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
+
+namespace qvr::refhost {
+class RefVariable;
+}
 
 #include "session/quote.hpp"
 
@@ -42,6 +47,11 @@ std::string param(const std::map<std::string, std::string>& params, const std::s
                   const std::string* fallback = nullptr);
 // The language: one of the host's codes, "en" when absent; 400 otherwise.
 std::string language(const std::map<std::string, std::string>& params);
+// The language a request's body asks for ("lang"), "en" when absent; 400
+// for one the host does not have.
+std::string bodyLanguage(const nlohmann::json& body);
+// The variable's action methods of the list ("PreEditActions", …).
+std::vector<std::string> actionsOf(const refhost::RefVariable& var, const char* list);
 // A JSON object's text member; 400 when it is missing or not a text.
 std::string textMember(const nlohmann::json& body, const std::string& key);
 

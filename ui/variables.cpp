@@ -29,12 +29,12 @@ namespace {
 
 constexpr const char* kNotRead = "\u2014";  // an em dash: no value to show
 
+}  // namespace
+
 std::vector<std::string> actionsOf(const refhost::RefVariable& var, const char* list) {
   auto it = var.actions.find(list);
   return it == var.actions.end() ? std::vector<std::string>{} : it->second;
 }
-
-}  // namespace
 
 host::Ptr<refhost::RefVariable> App::computedVariable(const std::string& name) {
   auto var = session::computedVariable(host_, name);
@@ -149,84 +149,13 @@ json App::readAsHost(const std::string& name) {
 
 json App::read(const json& body) {
   const std::string name = textMember(body, "name");
-  const std::string lang =
-      body.contains("lang") && body["lang"].is_string() ? language({{"lang", body["lang"].get<std::string>()}}) : "en";
+  const std::string lang = bodyLanguage(body);
   if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + shortened(name) + "'");
   transport();  // 409 offline, 502 lost
   json done = readAsHost(name);
   json out = {{"variable", variableView(name, lang)}, {"transfer", done["transfer"]}, {"actions", done["actions"]}};
   if (done["transfer"].contains("failed"))
     throw ApiError(failureStatus(done["transfer"]), done["transfer"]["failed"].get<std::string>(), out);
-  return out;
-}
-
-json App::write(const json& body) {
-  const std::string name = textMember(body, "name");
-  if (!body.contains("value")) throw ApiError(kBadRequest, "the body needs \"value\"");
-  const std::string lang =
-      body.contains("lang") && body["lang"].is_string() ? language({{"lang", body["lang"].get<std::string>()}}) : "en";
-  if (!host_.variable(name)) throw ApiError(kNotFound, "no variable named '" + shortened(name) + "'");
-  requireConnection();  // nothing is edited for a device that is gone
-  // The checks below use the device's values (range, handling): read first.
-  readDependenciesOf(name);
-  auto var = computedVariable(name);
-  // Messages name the variable and the menu by their labels.
-  const std::string label = pageLabel(var->label, lang, name);
-  if (!session::writableNow(*var)) throw ApiError(kBadRequest, label + " is read-only: " + session::kNotWritableNow);
-  // An entry the menu shows read-only is not edited from that menu.
-  if (body.contains("menu") && body["menu"].is_string()) {
-    const std::string menuName = body["menu"].get<std::string>();
-    auto menu = session::computedMenu(host_, menuName);
-    if (!menu) throw ApiError(kNotFound, "no menu named '" + shortened(menuName) + "'");
-    for (const auto& e : session::entriesOf(*menu))
-      if (e.item == name && e.readOnly)
-        throw ApiError(kBadRequest, label + " is read-only in " + pageLabel(menu->label, lang, menuName));
-  }
-  const session::Checked checked = session::checkValue(*var, body["value"]);
-  if (!checked.value)
-    throw ApiError(kBadRequest, label + " cannot take " + shortened(body["value"].dump()) + ": " + checked.reason);
-
-  json actions = runActions(actionsOf(*var, "PreEditActions"));
-  host_.setValue(name, *checked.value);
-  for (const auto& run : runActions(actionsOf(*var, "PostEditActions"))) actions.push_back(run);
-  if (!online()) {
-    return {{"variable", variableView(name, lang)},
-            {"transfer", nullptr},
-            {"actions", actions},
-            {"refreshed", json::array()}};
-  }
-  // The device's answer decides: a write it did not take is reported as
-  // such, with the device's value (read back) in "variable".
-  // Dependencies read and the value checked above: only the write is left.
-  const json transfer = tool::writeChecked(host_, transport(), name, host_.value(name), false);
-  if (transfer.contains("failed")) {
-    const int status = failureStatus(transfer);
-    throw ApiError(status, transfer["failed"].get<std::string>(),
-                   {{"variable", variableView(name, lang)}, {"transfer", transfer}, {"actions", actions}});
-  }
-  var = computedVariable(name);
-  for (const auto& run : runActions(actionsOf(*var, "PostWriteActions"))) actions.push_back(run);
-  json refreshed = json::array();
-  json notRefreshed = json::array();
-  for (const auto& other : session::refreshedBy(host_, name)) {
-    if (!connected()) {
-      notRefreshed.push_back({{"name", other}, {"error", session::kConnectionLost}});
-      continue;
-    }
-    try {
-      const json done = readAsHost(other);
-      for (const auto& run : done["actions"]) actions.push_back(run);
-      if (done["transfer"].contains("failed"))
-        notRefreshed.push_back({{"name", other}, {"error", done["transfer"]["failed"]}});
-      else
-        refreshed.push_back(other);
-    } catch (const std::invalid_argument&) {
-      // No command carries it: the host keeps its value.
-    }
-  }
-  json out = {
-      {"variable", variableView(name, lang)}, {"transfer", transfer}, {"actions", actions}, {"refreshed", refreshed}};
-  if (!notRefreshed.empty()) out["notRefreshed"] = notRefreshed;
   return out;
 }
 

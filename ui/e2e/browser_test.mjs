@@ -141,18 +141,46 @@ async function waitReady(page) {
   await page.waitForSelector(`${byId('view-menus')}[data-state="ready"]`);
 }
 
-// Writes a value through the page; returns the round trip (click → shown).
+// Edits a value through the page (held as pending) and writes it with
+// "Write 1 change"; returns the round trip (click → the row's message).
 async function writeThroughPage(page, name, fill) {
   await fill(page.locator(byId(`edit-${name}`)));
+  await page.waitForSelector(`${byId(`entry-${name}`)}[data-pending="true"]`);
+  const problem = await page.textContent(byId(`msg-${name}`));
+  check((await page.getAttribute(byId(`entry-${name}`), 'data-message')) !== 'error', `${name} not accepted: ${problem}`);
   const before = await page.textContent(byId(`value-${name}`));
   const started = performance.now();
-  await page.click(byId(`write-${name}`));
+  await page.click(byId('edits-write'));
   await waitForMessage(page, name);
   const ms = performance.now() - started;
   const message = await page.textContent(byId(`msg-${name}`));
   check(!/Refused|Not written/.test(message), `writing ${name} was refused: ${message}`);
   await waitReady(page);
   return {ms, before, after: await page.textContent(byId(`value-${name}`))};
+}
+
+// Records the page's requests to /api from now on; stop() waits until the
+// page has sent nothing for a while (what a write causes has ended) and
+// gives the paths.
+function countRequests(page) {
+  const paths = [];
+  const start = performance.now();
+  let last = start;
+  const listener = (request) => {
+    const url = new URL(request.url());
+    if (!url.pathname.startsWith('/api/')) return;
+    last = performance.now();
+    // When it went: the header's session poll (every 2 s) may fall in.
+    paths.push(`${request.method()} ${url.pathname} +${Math.round(last - start)} ms`);
+  };
+  page.on('request', listener);
+  return {
+    async stop(quietMs = 400) {
+      while (performance.now() - last < quietMs) await new Promise((resolve) => setTimeout(resolve, 50));
+      page.off('request', listener);
+      return paths;
+    },
+  };
 }
 
 async function waitForMessage(page, name) {
@@ -225,8 +253,10 @@ const tests = [
     const current = Number(await select.inputValue());
     const wanted = current === 3 ? 4 : 3;
     const wantedText = (await select.locator(`option[value="${wanted}"]`).textContent()).trim();
+    const requests = countRequests(page);
     const write = await writeThroughPage(page, 'parTankShape', (control) => control.selectOption(String(wanted)));
     measured.writeRoundTripMs = write.ms;
+    measured.writeRequests = await requests.stop();
     check(write.after.trim() === wantedText, `parTankShape shows "${write.after}" after the write, expected "${wantedText}"`);
     // The device's own value: read it back through the server from the device.
     const readBack = await apiPost('/api/read', {name: 'parTankShape'});
@@ -237,6 +267,16 @@ const tests = [
     await page.waitForFunction(([text]) =>
       document.querySelector('[data-testid="value-parTankShape"]')?.textContent.trim() === text, [wantedText]);
     await shot(page, 'variable-edit');
+
+    // A unit: the device converts the values in that unit, the page shows them anew.
+    await openMenu(page, 'SYSTEM_PARAMETER');
+    const unit = page.locator(byId('edit-parDistanceUnit'));
+    const unitBefore = await unit.inputValue();
+    const unitRequests = countRequests(page);
+    const unitWrite = await writeThroughPage(page, 'parDistanceUnit', (control) => control.selectOption(unitBefore === '45' ? '49' : '45'));
+    measured.unitRoundTripMs = unitWrite.ms;
+    measured.unitRequests = await unitRequests.stop();
+    await writeThroughPage(page, 'parDistanceUnit', (control) => control.selectOption(unitBefore));
     await page.close();
   }],
 
@@ -245,10 +285,10 @@ const tests = [
     await unlock(page);
     await openMenu(page, 'OPERATING_PARAMETER');
     await page.fill(byId('edit-parOperationCode'), '99999');
-    await page.click(byId('write-parOperationCode'));
     await page.waitForSelector(`${byId('msg-parOperationCode')}.message-error`);
     const message = (await page.textContent(byId('msg-parOperationCode'))).trim();
-    check(/^Refused: .{5,}/.test(message), `the refusal shows no reason: "${message}"`);
+    check(/^Not accepted: .{5,}/.test(message), `the refusal shows no reason: "${message}"`);
+    check(await page.locator(byId('edits-write')).isDisabled(), 'a value out of range can be written');
     await shot(page, 'variable-refused');
     await page.close();
   }],
@@ -261,7 +301,6 @@ const tests = [
       const readOnly = await page.getAttribute(byId('entry-parTankShape'), 'data-readonly');
       check(readOnly === 'true', 'parTankShape (L) is not read-only in WHG mode');
       check(await page.locator(byId('edit-parTankShape')).isDisabled(), 'the parTankShape control is editable in WHG mode');
-      check(await page.locator(byId('write-parTankShape')).isHidden(), 'parTankShape offers a Write button in WHG mode');
       check((await page.getAttribute(byId('entry-parOrderCode'), 'data-readonly')) === 'true',
             'parOrderCode (R) is not read-only');
       await shot(page, 'whg-read-only');
@@ -626,6 +665,122 @@ const tests = [
     }
   }],
 
+  ['edits wait as pending: two menus written together, Discard, leaving asks first', async (context) => {
+    const {page} = await openPage(context);
+    await setOperationMode(page, 0);
+    await unlock(page);
+    await openMenu(page, 'CALIBRATION');
+    const shape = page.locator(byId('edit-parTankShape'));
+    const shapeWanted = Number(await shape.inputValue()) === 3 ? 4 : 3;
+    await shape.selectOption(String(shapeWanted));
+    await page.waitForSelector(`${byId('entry-parTankShape')}[data-pending="true"] ${byId('changed-parTankShape')}`);
+    check((await page.getAttribute(byId('tree-CALIBRATION'), 'data-pending')) === 'here',
+          'CALIBRATION is not marked changed in the tree');
+    check(await page.locator('#tree .tree-label[data-pending="below"]').count() > 0, 'no menu above CALIBRATION is marked');
+    check(await page.locator(byId('range-parEmptyCalibration')).isVisible(), 'no range beside the calibration field');
+
+    // Leaving the menu asks: "Stay here" stays, "Keep them for later" goes on with the edit pending.
+    await page.click(byId('tree-SAFETY_SETTINGS'));
+    await page.click(byId('edits-leave-stay'));
+    check((await page.getAttribute(byId('view-menus'), 'data-menu')) === 'CALIBRATION', 'Stay here left the menu');
+    await page.click(byId('tree-SAFETY_SETTINGS'));
+    await page.click(byId('edits-leave-keep'));
+    await page.waitForSelector(`${byId('view-menus')}[data-menu="SAFETY_SETTINGS"][data-state="ready"]`);
+    const ramp = '2.25';
+    await page.fill(byId('edit-parRampInPercentPerMin'), ramp);
+    await page.waitForSelector(`${byId('edits-bar')}[data-count="2"]`);
+    check((await page.textContent(byId('edits-write'))).trim() === 'Write 2 changes', 'the bar does not offer "Write 2 changes"');
+
+    const requests = countRequests(page);
+    const started = performance.now();
+    await page.click(byId('edits-write'));
+    await waitForMessage(page, 'parRampInPercentPerMin');
+    measured.pendingWriteMs = performance.now() - started;
+    measured.pendingRequests = await requests.stop();
+    check(/^Written/.test(await page.textContent(byId('msg-parRampInPercentPerMin'))), 'the ramp is not reported written');
+    check(/2 of 2 written/.test(await page.textContent(byId('edits-message'))), 'the bar does not say both were written');
+    check(await valueOf('parTankShape') === shapeWanted, 'the tank shape of the other menu did not reach the device');
+    check(Math.abs(await valueOf('parRampInPercentPerMin') - Number(ramp)) < 1e-3, 'the ramp did not reach the device');
+    check(await page.locator('#tree .tree-label[data-pending]').count() === 0, 'the tree still marks written edits');
+
+    // Another page writes the value meanwhile: the page asks before it overwrites.
+    await page.fill(byId('edit-parRampInPercentPerMin'), '3.5');
+    await apiPost('/api/write', {name: 'parRampInPercentPerMin', value: 4.5});
+    const question = new Promise((resolve) => page.once('dialog', (dialog) => {
+      resolve(dialog.message());
+      dialog.accept();
+    }));
+    await shot(page, 'pending-edits');
+    await page.click(byId('edits-write'));
+    check(/changed to 4\.500 %\/min since you opened it\. Write your value anyway\?/.test(await question),
+          `the page asks "${await question}"`);
+    await waitForMessage(page, 'parRampInPercentPerMin');
+    check(Math.abs(await valueOf('parRampInPercentPerMin') - 3.5) < 1e-3, 'the confirmed value did not reach the device');
+
+    // Discard: the field shows the device's value again, nothing is sent.
+    const shown = await page.inputValue(byId('edit-parRampInPercentPerMin'));
+    await page.fill(byId('edit-parRampInPercentPerMin'), '7.25');
+    await page.click(byId('edits-discard'));
+    await page.waitForSelector(`${byId('entry-parRampInPercentPerMin')}[data-pending="false"]`);
+    check(await page.inputValue(byId('edit-parRampInPercentPerMin')) === shown, 'Discard left the typed value');
+    check(Math.abs(await valueOf('parRampInPercentPerMin') - 3.5) < 1e-3, 'a discarded edit reached the device');
+
+    // A variable the menu lists twice: the second row edits it too, and writes.
+    await openMenu(page, 'LINEARISATION');
+    check(await page.locator(byId('edit-parLinearisation')).count() === 1 &&
+          await page.locator(byId('edit-parLinearisation~2')).count() === 1, 'the two rows of parLinearisation share ids');
+    const second = page.locator(byId('edit-parLinearisation~2'));
+    const linearisation = await second.inputValue();
+    const other = await second.locator('option:not([disabled])').evaluateAll((options, current) =>
+      options.map((o) => o.value).find((v) => v !== current), linearisation);
+    await second.selectOption(other);
+    await page.waitForFunction(([value]) =>
+      document.querySelector('[data-testid="edit-parLinearisation"]')?.value === value, [other]);
+    await page.click(byId('edits-write'));
+    await waitForMessage(page, 'parLinearisation~2');
+    check(await valueOf('parLinearisation') === Number(other), 'the second row\'s edit did not reach the device');
+    await apiPost('/api/write', {name: 'parLinearisation', value: Number(linearisation)});
+
+    // Leaving the page with an edit: the browser asks.
+    await openMenu(page, 'SAFETY_SETTINGS');
+    await page.fill(byId('edit-parRampInPercentPerMin'), '9');
+    const asked = new Promise((resolve) => page.once('dialog', (dialog) => {
+      resolve(dialog.type());
+      dialog.accept().catch(() => {});
+    }));
+    await page.close({runBeforeUnload: true});
+    check(await asked === 'beforeunload', 'closing the page with an edit did not ask');
+  }],
+
+  ['numbers are typed as the language writes them', async (context) => {
+    const {page} = await openPage(context);
+    try {
+      await unlock(page);
+      await page.selectOption(byId('lang-select'), 'de');
+      await openMenu(page, 'CALIBRATION');
+      const field = byId('edit-parEmptyCalibration');
+      const shown = await page.inputValue(field);
+      check(/^\d+,\d{3}$/.test(shown), `the calibration field shows "${shown}", not three decimals after a comma`);
+      const cases = [['0x10', /Hexadezimal/], ['1e999', /außerhalb des Wertebereichs/], ['2.5', /Dezimaltrennzeichen/],
+                     ['abc', /keine Zahl/]];
+      for (const [typed, reason] of cases) {
+        await page.fill(field, typed);
+        await page.waitForSelector(`${byId('msg-parEmptyCalibration')}.message-error`);
+        const message = await page.textContent(byId('msg-parEmptyCalibration'));
+        check(reason.test(message), `"${typed}" is refused with "${message}"`);
+      }
+      await page.fill(field, '2,75');
+      await page.waitForSelector(`${byId('msg-parEmptyCalibration')}.message-pending`);
+      await page.click(byId('edits-write'));
+      await waitForMessage(page, 'parEmptyCalibration');
+      check(Math.abs(await valueOf('parEmptyCalibration') - 2.75) < 1e-4, 'typed 2,75 did not reach the device as 2.75');
+      check(await page.inputValue(field) === '2,750', `after the write the field shows "${await page.inputValue(field)}"`);
+    } finally {
+      await page.selectOption(byId('lang-select'), 'en').catch(() => {});
+      await page.close();
+    }
+  }],
+
   ['the German page speaks German; the developer view shows the internals', async (context) => {
     const {page} = await openPage(context);
     try {
@@ -816,7 +971,7 @@ const hartIpTests = [
     const current = Number(await select.inputValue());
     await select.selectOption(String(current === 3 ? 4 : 3));
     const started = performance.now();
-    await page.click(byId('write-parTankShape'));
+    await page.click(byId('edits-write'));
     await waitForMessage(page, 'parTankShape');
     measured.lostWriteMs = performance.now() - started;
     const message = (await page.textContent(byId('msg-parTankShape'))).trim();
@@ -826,12 +981,15 @@ const hartIpTests = [
     check(why.length > 5, 'the header does not say why the connection was lost');
     check(await page.locator(byId('reconnect')).isVisible(), 'no Reconnect button');
     // A second write fails at once: nothing waits for a device that is gone.
-    await select.selectOption('3');
+    await select.selectOption(String(current === 5 ? 4 : 5));
     const again = performance.now();
-    const [answer] = await Promise.all([page.waitForResponse((r) => r.url().includes('/api/write')),
-                                        page.click(byId('write-parTankShape'))]);
+    const [answer] = await Promise.all([page.waitForResponse((r) => r.url().includes('/api/writes')),
+                                        page.click(byId('edits-write'))]);
     measured.lostAgainMs = performance.now() - again;
-    check(answer.status() === 502, `a write to a lost device answered ${answer.status()}`);
+    const result = (await answer.json()).results?.[0];
+    check(result?.outcome === 'no answer', `a write to a lost device answered ${answer.status()}: ${JSON.stringify(result)}`);
+    // Not written, still pending: dropped before the device comes back.
+    await page.click(byId('edits-discard'));
     await shot(page, 'connection-lost');
 
     // Reconnect while the device is still gone: the page says it failed.
@@ -923,6 +1081,17 @@ async function main() {
   }
   if (measured.otherPageMs !== undefined) {
     console.log(`two pages: the writing page showed it → the other page showed it ${Math.round(measured.otherPageMs)} ms`);
+  }
+  // Before the pending edits (each write sent alone, then the menu, every
+  // variable and the session asked again): parTankShape 17 requests,
+  // click → message 93 ms; the distance unit 8 requests, 184 ms.
+  const before = {parTankShape: '17 requests, 93 ms', parDistanceUnit: '8 requests, 184 ms'};
+  for (const [what, ms, requests] of [['parTankShape', measured.writeRoundTripMs, measured.writeRequests],
+                                      ['parDistanceUnit', measured.unitRoundTripMs, measured.unitRequests],
+                                      ['two pending edits', measured.pendingWriteMs, measured.pendingRequests]]) {
+    if (!requests) continue;
+    console.log(`write of ${what}: ${requests.length} requests, click → message ${Math.round(ms)} ms` +
+                `${before[what] ? ` (before: ${before[what]})` : ''} [${requests.join(', ')}]`);
   }
   if (measured.lostWriteMs !== undefined) {
     console.log(`device gone (HART-IP server stopped): write → "Not written" ${Math.round(measured.lostWriteMs)} ms, ` +

@@ -16,6 +16,7 @@ import {followChanges} from './sync.js';
 import {t, translatePage} from './i18n.js';
 import {showSelected} from './panel.js';
 import './texts_page.js';
+import {mayLeave} from './pending.js';
 
 const LANGUAGES = ['en', 'de', 'fr', 'es', 'it', 'nl', 'kt'];
 const LANGUAGE_KEY = 'qvrdd-ui-lang';
@@ -32,7 +33,12 @@ const hooks = {
   online,
   session: () => state.session,
   openMenu: (name) => openMenu(name),
-  afterChange: () => Promise.all([reloadTree(), refreshSession()]),
+  // A write's answer carries the session facts when they changed; after
+  // anything else the header asks for them.
+  afterChange: async (answer) => {
+    if (answer?.session) showSession(state.session = answer.session);
+    await Promise.all([reloadTree(), answer ? null : refreshSession()]);
+  },
 };
 
 const tree = new Tree(document.getElementById('tree'), (name) => openMenu(name));
@@ -117,7 +123,9 @@ async function reloadTree() {
   }
 }
 
-function showView(view) {
+async function showView(view) {
+  // Pending edits: the person decides before the menus are left.
+  if (state.view === 'menus' && view !== 'menus' && !(await mayLeave())) return;
   if (state.view === 'observe' && view !== 'observe') views.observe.hide();
   state.view = view;
   for (const tab of document.querySelectorAll('.tabs [data-view]')) {
@@ -130,9 +138,10 @@ function showView(view) {
 }
 
 async function openMenu(name) {
+  if (state.menu && state.menu !== name && !(await mayLeave(state.menu))) return;
   state.menu = name;
   tree.select(name);
-  if (state.view !== 'menus') showView('menus');
+  if (state.view !== 'menus') await showView('menus');
   history.replaceState(null, '', `#menu=${encodeURIComponent(name)}`);
   await views.menus.open(name);
 }

@@ -1,22 +1,42 @@
 // The main view of one menu: its entries in order. Variables become
 // VariableRows, submenus open the submenu, methods start in the method
-// dialog. After a write the menu is computed again (qualifiers and entries
-// follow the values) and the re-read variables are shown anew.
+// dialog. Edits are pending (pending.js) until "Write N changes" sends
+// them all together (POST /api/writes); the answer carries every view the
+// page must show anew, so that a write asks the server for nothing more
+// than the tree.
 
-import {api, ApiError} from './api.js';
+import {api, ApiError, currentLanguage, post} from './api.js';
 import {h, clear, tidy, toast} from './dom.js';
-import {VariableRow} from './variable.js';
-import {loadItem} from './panel.js';
+import {t} from './i18n.js';
+import {VariableRow, valueWithUnit} from './variable.js';
+import {loadItem, showItem} from './panel.js';
 import {runMethod} from './methods.js';
+import {discardAll, onPendingChange, pendingEdit, pendingEdits, setPending} from './pending.js';
+import './texts_edits.js';
+
+const REFRESHED_MARK_MS = 4000;
 
 export class MenuView {
-  // hooks.openMenu(name), hooks.afterChange() (tree reload), hooks.online()
+  // hooks.openMenu(name), hooks.afterChange(answer?) (tree, header), hooks.online()
   constructor(container, hooks) {
     this.container = container;
     this.hooks = hooks;
     this.menuName = null;
-    this.rows = new Map();
+    this.rows = [];
     this.generation = 0;
+    this.writing = false;
+    this.applying = false;
+    this.buildBar();
+    onPendingChange((name) => {
+      for (const row of this.rows) if (name === null || row.name === name) row.showPending();
+      // A new edit: the last write's summary is over.
+      if (!this.applying && name !== null && pendingEdit(name)) this.barMessage.textContent = '';
+      this.updateBar();
+    });
+  }
+
+  rowsOf(name) {
+    return this.rows.filter((row) => row.name === name);
   }
 
   // Online the server reads a menu's variables from the device the first
@@ -30,40 +50,46 @@ export class MenuView {
     try {
       menu = await api.menu(name);
     } catch (error) {
-      clear(this.container, h('p', {class: 'error', dataset: {testid: 'menu-error'}}, `${name}: ${error.message}`));
+      clear(this.container, this.bar, h('p', {class: 'error', dataset: {testid: 'menu-error'}}, `${name}: ${error.message}`));
       this.container.dataset.state = 'error';
       return;
     }
     if (generation !== this.generation) return;
     this.render(menu);
     loadItem('menu', name);
-    await Promise.all([...this.rows.values()].map((row) => row.load()));
+    await Promise.all(this.rows.map((row) => row.load()));
     if (generation !== this.generation) return;
     this.container.dataset.state = 'ready';
   }
 
   render(menu) {
-    this.rows.clear();
+    this.rows = [];
     this.readAllButton = h('button', {type: 'button', dataset: {testid: 'menu-read-all'},
-                                      onclick: () => this.readAll(this.generation)}, 'Read all from device');
+                                      onclick: () => this.readAll(this.generation)}, t('edits.readAll'));
     this.status = h('span', {class: 'muted', dataset: {testid: 'menu-status'}});
+    const occurrences = new Map();
     const list = h('div', {class: 'entries', dataset: {testid: 'menu-entries'}},
-                   menu.entries.map((entry) => this.entryElement(entry)));
+                   menu.entries.map((entry) => this.entryElement(entry, occurrences)));
     clear(this.container,
+          this.bar,
           h('div', {class: 'view-head'},
             h('h1', {dataset: {testid: 'menu-title'}}, tidy(menu.label) || menu.name),
             h('code', {class: 'name'}, menu.name),
             h('div', {class: 'spacer'}), this.status, this.readAllButton),
-          menu.entries.length ? list : h('p', {class: 'empty'}, 'This menu shows no entries now.'));
+          menu.entries.length ? list : h('p', {class: 'empty'}, t('edits.emptyMenu')));
     this.readAllButton.hidden = !this.hooks.online();
+    this.updateBar();
   }
 
-  entryElement(entry) {
+  entryElement(entry, occurrences) {
     const testid = `entry-${entry.name}`;
     switch (entry.kind) {
       case 'variable': {
-        const row = new VariableRow(entry, {menu: this.menuName, onWritten: (answer) => this.afterWrite(answer)});
-        this.rows.set(entry.name, row);
+        // A variable the menu lists again gets a row of its own, edited like the first.
+        const occurrence = (occurrences.get(entry.name) ?? 0) + 1;
+        occurrences.set(entry.name, occurrence);
+        const row = new VariableRow(entry, {menu: this.menuName, occurrence});
+        this.rows.push(row);
         return row.element;
       }
       case 'menu':
@@ -79,17 +105,188 @@ export class MenuView {
                  h('code', {class: 'name'}, entry.name));
       default:
         return h('div', {class: 'entry entry-other', dataset: {testid, name: entry.name ?? '', kind: entry.kind}},
-                 h('span', {class: 'label'}, tidy(entry.label) || entry.name || '(no reference)'),
+                 h('span', {class: 'label'},
+                   tidy(entry.label === '(unresolved)' ? t('edits.unresolved') : entry.label) || entry.name ||
+                   t('edits.noReference')),
                  h('code', {class: 'name'}, entry.name ?? ''),
-                 h('span', {class: 'badge'}, entry.kind ?? 'unresolved'));
+                 h('span', {class: 'badge'}, entry.kind ?? t('edits.unresolved')));
     }
   }
+
+  // ---- the pending edits: write them together or discard them ----
+
+  buildBar() {
+    this.barCount = h('strong', {dataset: {testid: 'edits-count'}});
+    this.writeButton = h('button', {type: 'button', class: 'primary', dataset: {testid: 'edits-write'},
+                                    onclick: () => this.writePending()});
+    this.discardButton = h('button', {type: 'button', dataset: {testid: 'edits-discard'},
+                                      onclick: () => this.discard()});
+    this.barMessage = h('span', {class: 'message', dataset: {testid: 'edits-message'}, role: 'status'});
+    this.barList = h('ul', {dataset: {testid: 'edits-list'}});
+    this.bar = h('div', {class: 'edits-bar', hidden: true, dataset: {testid: 'edits-bar'}},
+                 this.barCount, this.barMessage, h('span', {class: 'spacer'}), this.discardButton, this.writeButton,
+                 this.barList);
+  }
+
+  updateBar() {
+    const edits = pendingEdits();
+    const problems = edits.filter((e) => e.problem).length;
+    this.barCount.textContent = t('edits.pending', {n: edits.length});
+    this.writeButton.textContent = edits.length === 1 ? t('edits.write1') : t('edits.writeN', {n: edits.length});
+    this.discardButton.textContent = t('edits.discard');
+    this.writeButton.disabled = this.writing || !edits.length || problems > 0;
+    this.discardButton.disabled = this.writing;
+    this.writeButton.title = problems ? t('edits.fixFirst') : '';
+    // The edits of other menus are listed too: they go with the next write.
+    clear(this.barList, edits.map((e) => h('li', {dataset: {name: e.name}},
+                                           `${e.label}: ${e.problem ? e.text : this.shownEditValue(e)}`)));
+    this.bar.hidden = !edits.length && !this.barMessage.textContent;
+    this.bar.dataset.count = String(edits.length);
+  }
+
+  shownEditValue(edit) {
+    const row = this.rowsOf(edit.name)[0];
+    if (!row?.variable) return String(edit.text ?? edit.value);
+    const entry = row.variable.enumeration?.find((e) => e.value === edit.value);
+    return entry ? tidy(entry.text) : row.textOf(edit.value);
+  }
+
+  discard() {
+    discardAll();
+    for (const row of this.rows) if (row.variable) row.buildEditor();
+    this.barMessage.textContent = '';
+    this.updateBar();
+  }
+
+  // Sends every pending edit in one request; the answer says per edit what
+  // the device did and carries the views to show.
+  async writePending(force = false) {
+    const edits = pendingEdits();
+    if (!edits.length || edits.some((e) => e.problem) || this.writing) return;
+    this.writing = true;
+    this.barMessage.textContent = t('edits.writing');
+    this.barMessage.className = 'message message-info';
+    this.updateBar();
+    for (const edit of edits) for (const row of this.rowsOf(edit.name)) row.setBusy(true);
+    let answer = null;
+    let changes = null;
+    try {
+      answer = await post('/api/writes', {
+        edits: edits.map((e) => ({name: e.name, value: e.value, menu: e.menu, ...(e.seen === null ? {} : {seen: e.seen})})),
+        lang: currentLanguage(), ...(this.menuName ? {menu: this.menuName} : {}), ...(force ? {force: true} : {}),
+      });
+    } catch (error) {
+      if (!(error instanceof ApiError)) throw error;
+      this.barMessage.textContent = '';
+      if (error.status === 409 && error.body?.changed) {
+        changes = error.body.changes ?? [{name: error.body.variable?.name, variable: error.body.variable}];
+      } else {
+        this.barMessage.textContent = t('edits.requestFailed', {reason: error.message});
+        this.barMessage.className = 'message message-error';
+      }
+    } finally {
+      this.writing = false;
+      for (const row of this.rows) row.setBusy(false);
+      this.updateBar();
+    }
+    if (answer) await this.applyWrites(answer);
+    if (changes) await this.askChanged(changes);
+  }
+
+  // Values that changed since the person saw them (another page wrote):
+  // each is asked; a value the person does not want to overwrite is dropped.
+  async askChanged(changes) {
+    for (const change of changes) {
+      const view = change.variable;
+      const value = valueWithUnit(view?.value);
+      const label = tidy(view?.label) || change.name;
+      if (window.confirm(t('edits.changedAsk', {label, value}))) continue;
+      setPending(change.name, null);
+      for (const row of this.rowsOf(change.name)) {
+        row.update(view);
+        row.setMessage(t('edits.changedDropped', {value}), 'warn');
+      }
+    }
+    // The others go now, the changed ones the person confirmed included.
+    if (pendingEdits().length) await this.writePending(true);
+  }
+
+  async applyWrites(answer) {
+    this.applying = true;
+    try {
+      this.showWrites(answer);
+    } finally {
+      this.applying = false;
+    }
+    await this.hooks.afterChange?.(answer);
+  }
+
+  showWrites(answer) {
+    const views = answer.variables ?? {};
+    if (answer.menu && answer.menu.name === this.menuName) this.applyMenu(answer.menu);
+    for (const row of this.rows) row.update(views[row.name]);
+    let written = 0;
+    const elsewhere = [];
+    for (const result of answer.results) {
+      const done = result.outcome === 'written' || result.outcome === 'stored';
+      if (done) ++written;
+      const view = views[result.name];
+      const edit = pendingEdit(result.name);
+      // Written: no longer pending. Not written: still pending, against the
+      // value the device holds now (read back).
+      if (done) setPending(result.name, null);
+      else if (edit && view) setPending(result.name, {...edit, seen: view.value?.masked || view.value?.read === false ? null : view.value?.raw ?? null});
+      const rows = this.rowsOf(result.name);
+      for (const row of rows) row.showResult(result, view);
+      if (!rows.length) elsewhere.push(`${result.label}: ${done ? t('edits.written') : result.error ?? result.outcome}`);
+      if (result.transfer !== undefined) {
+        showItem('var', result.name, view ?? {name: result.name}, {transfer: result.transfer, actions: result.actions});
+      }
+    }
+    this.barMessage.textContent = `${t('edits.summary', {written, n: answer.results.length})} ${elsewhere.join('; ')}`.trim();
+    this.barMessage.className = `message message-${written === answer.results.length ? 'ok' : 'error'}`;
+    this.updateBar();
+    // The rows the refresh relations read again: marked for a while.
+    const refreshed = new Set(answer.refreshed ?? []);
+    for (const row of this.rows) {
+      const marked = refreshed.has(row.name);
+      row.element.classList.toggle('refreshed', marked);
+      row.element.classList.toggle('refreshed-mark', marked);
+      row.element.dataset.refreshed = String(marked);
+    }
+    setTimeout(() => {
+      for (const row of this.rows) row.element.classList.remove('refreshed', 'refreshed-mark');
+    }, REFRESHED_MARK_MS);
+  }
+
+  // The menu computed again: qualifiers and visible entries follow values.
+  applyMenu(menu) {
+    const shown = this.container.querySelectorAll('.entries > .entry');
+    const sameShape = menu.entries.length === shown.length &&
+                      menu.entries.every((entry, i) => shown[i].dataset.name === entry.name);
+    if (sameShape) {
+      const variables = menu.entries.filter((entry) => entry.kind === 'variable');
+      variables.forEach((entry, i) => this.rows[i]?.applyEntry(entry));
+      return;
+    }
+    const messages = new Map(this.rows.map((row) => [row.key, row.message.cloneNode(true)]));
+    this.render(menu);
+    for (const row of this.rows) {
+      const old = messages.get(row.key);
+      if (old) {
+        row.message.textContent = old.textContent;
+        row.message.className = old.className;
+      }
+    }
+  }
+
+  // ---- methods and reads ----
 
   async startMethod(entry) {
     try {
       await runMethod(entry.name, {label: tidy(entry.label)});
     } catch (error) {
-      toast(`${entry.name}: ${error.message}`, 'error');
+      toast(`${tidy(entry.label) || entry.name}: ${error.message}`, 'error');
       return;
     }
     await this.refresh();
@@ -97,30 +294,24 @@ export class MenuView {
 
   // Reads every variable of the menu from the device, one after another.
   async readAll(generation) {
-    const rows = [...this.rows.values()];
+    const rows = this.rows;
     this.readAllButton.disabled = true;
     this.container.dataset.state = 'reading';
     let done = 0;
     for (const row of rows) {
       if (generation !== this.generation) return;
-      this.status.textContent = `reading ${++done}/${rows.length}…`;
+      this.status.textContent = t('edits.reading', {done: ++done, n: rows.length});
       const answer = await row.read();
       if (!answer && row.message.textContent.includes('method is running')) break;
     }
     if (generation !== this.generation) return;
-    this.status.textContent = rows.length ? `read ${new Date().toLocaleTimeString()}` : '';
+    this.status.textContent = rows.length ? t('edits.readAt', {time: new Date().toLocaleTimeString()}) : '';
     this.readAllButton.disabled = false;
     this.container.dataset.state = 'ready';
   }
 
-  // After a write: the menu again (qualifiers, visible entries), then every
-  // variable shown afresh (those the refresh relations re-read among them).
-  async afterWrite(answer) {
-    await this.refresh(answer.refreshed ?? []);
-    await this.hooks.afterChange?.();
-  }
-
-  async refresh(refreshed = []) {
+  // After a method: the menu again, then every variable shown afresh.
+  async refresh() {
     if (!this.menuName) return;
     const generation = this.generation;
     this.container.dataset.state = 'refreshing';
@@ -134,25 +325,10 @@ export class MenuView {
       return;
     }
     if (generation !== this.generation) return;
-    const sameShape = menu.entries.length === this.container.querySelectorAll('.entry').length &&
-                      menu.entries.every((entry, i) => this.container.querySelectorAll('.entry')[i].dataset.name === entry.name);
-    if (!sameShape) {
-      const messages = new Map([...this.rows].map(([name, row]) => [name, row.message.cloneNode(true)]));
-      this.render(menu);
-      for (const [name, row] of this.rows) {
-        const old = messages.get(name);
-        if (old) {
-          row.message.textContent = old.textContent;
-          row.message.className = old.className;
-        }
-      }
-    } else {
-      for (const entry of menu.entries) this.rows.get(entry.name)?.applyEntry(entry);
-    }
-    await Promise.all([...this.rows.values()].map((row) => row.load()));
+    this.applyMenu(menu);
+    await Promise.all(this.rows.map((row) => row.load()));
     if (generation === this.generation) this.container.dataset.state = 'ready';
-    for (const name of refreshed) this.rows.get(name)?.element.classList.add('refreshed');
-    setTimeout(() => this.container.querySelectorAll('.refreshed').forEach((e) => e.classList.remove('refreshed')), 1500);
+    await this.hooks.afterChange?.();
   }
 
   // Values changed elsewhere (another page, a script): the menu's entries

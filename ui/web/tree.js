@@ -33,6 +33,8 @@ export class Tree {
     this.container.dataset.rendered = 'true';
     this.container.dataset.root = tree.name;
     this.mark();
+    // Others mark labels of their own (pending edits): the tree is new.
+    this.container.dispatchEvent(new CustomEvent('tree-rendered'));
   }
 
   node(node, depth) {
