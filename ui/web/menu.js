@@ -338,21 +338,24 @@ export class MenuView {
   async refreshValues(names) {
     if (!this.menuName) return;
     const generation = this.generation;
-    const menu = await api.menu(this.menuName);
+    let menu;
+    try {
+      menu = await api.menu(this.menuName);
+    } catch {
+      return;  // the next change or the safety check tries again
+    }
     if (generation !== this.generation) return;
-    const shown = [...this.container.querySelectorAll('.entry')].map((element) => element.dataset.name);
-    if (menu.entries.length !== shown.length || menu.entries.some((entry, i) => entry.name !== shown[i])) {
-      await this.refresh();
-      return;
-    }
+    const before = new Map(this.rows.map((row) => [row.key, {readOnly: row.entry.readOnly, valid: row.entry.valid}]));
+    const shape = this.rows.map((row) => row.key).join('\n');
+    this.applyMenu(menu);
+    const reshaped = this.rows.map((row) => row.key).join('\n') !== shape;
+    const wanted = names ? new Set(names) : null;
     // Read again: what changed, and what its change made editable or valid.
-    const again = new Set(names ?? this.rows.keys());
-    for (const entry of menu.entries) {
-      const row = this.rows.get(entry.name);
-      if (!row) continue;
-      if (row.entry.readOnly !== entry.readOnly || row.entry.valid !== entry.valid) again.add(entry.name);
-      row.applyEntry(entry);
-    }
-    await Promise.all([...again].map((name) => this.rows.get(name)?.load()));
+    const again = this.rows.filter((row) => {
+      if (reshaped || !wanted || wanted.has(row.name)) return true;
+      const old = before.get(row.key);
+      return old.readOnly !== row.entry.readOnly || old.valid !== row.entry.valid;
+    });
+    await Promise.all(again.map((row) => row.load()));
   }
 }
