@@ -38,21 +38,91 @@ std::string hex(std::int64_t value, int digits) {
   return text;
 }
 
+// The report's own words; the labels of the values are the component's.
+enum class Word {
+  Title,
+  Manufacturer,
+  DeviceType,
+  DeviceRevision,
+  DeviceId,
+  DeviceName,
+  Tag,
+  ValuesFrom,
+  Made,
+  Values,
+  Label,
+  Value,
+  Unit,
+  Name,
+  Table,
+  Line,
+  Level,
+  Volume,
+  NotRead,
+  NoLine,
+  LinesInUse
+};
+struct Words {
+  const char* lang;
+  const char* text[21];
+};
+// clang-format off
+constexpr Words kWords[] = {
+  {"en", {"Configuration report", "Manufacturer", "Device type", "Device revision", "Device id", "Device name", "Tag",
+          "Values from", "Made", "Values", "Label", "Value", "Unit", "Name", "Linearisation table", "line", "level",
+          "volume", "not read", "no line in use", "lines in use"}},
+  {"de", {"Konfigurationsbericht", "Hersteller", "Gerätetyp", "Geräterevision", "Geräte-ID", "Gerätename", "Tag",
+          "Werte aus", "Erstellt", "Werte", "Bezeichnung", "Wert", "Einheit", "Name", "Linearisierungstabelle",
+          "Zeile", "Füllstand", "Volumen", "nicht gelesen", "keine Zeile belegt", "Zeilen belegt"}},
+  {"fr", {"Rapport de configuration", "Fabricant", "Type d'appareil", "Révision de l'appareil", "ID de l'appareil",
+          "Nom de l'appareil", "Tag", "Valeurs de", "Établi le", "Valeurs", "Libellé", "Valeur", "Unité", "Nom",
+          "Table de linéarisation", "ligne", "niveau", "volume", "non lu", "aucune ligne utilisée", "lignes utilisées"}},
+  {"es", {"Informe de configuración", "Fabricante", "Tipo de equipo", "Revisión del equipo", "ID del equipo",
+          "Nombre del equipo", "Tag", "Valores de", "Creado", "Valores", "Etiqueta", "Valor", "Unidad", "Nombre",
+          "Tabla de linealización", "línea", "nivel", "volumen", "no leído", "ninguna línea en uso", "líneas en uso"}},
+  {"it", {"Rapporto di configurazione", "Costruttore", "Tipo di dispositivo", "Revisione del dispositivo",
+          "ID dispositivo", "Nome dispositivo", "Tag", "Valori da", "Creato", "Valori", "Etichetta", "Valore", "Unità",
+          "Nome", "Tabella di linearizzazione", "riga", "livello", "volume", "non letto", "nessuna riga in uso",
+          "righe in uso"}},
+  {"nl", {"Configuratierapport", "Fabrikant", "Apparaattype", "Apparaatrevisie", "Apparaat-ID", "Apparaatnaam", "Tag",
+          "Waarden van", "Gemaakt", "Waarden", "Label", "Waarde", "Eenheid", "Naam", "Linearisatietabel", "regel",
+          "niveau", "volume", "niet gelezen", "geen regel in gebruik", "regels in gebruik"}},
+};
+// clang-format on
+
+// In the report's language; English for one it does not have (the test
+// language among them).
+std::string word(const ConfigurationReport& r, Word w) {
+  for (const auto& words : kWords)
+    if (r.lang == words.lang) return words.text[static_cast<int>(w)];
+  return kWords[0].text[static_cast<int>(w)];
+}
+
+// A value as the report shows it: "not read" in the report's language.
+std::string shownIn(const ConfigurationReport& r, const std::string& value) {
+  return value == kNotRead ? word(r, Word::NotRead) : value;
+}
+
+// Capitalised for a column head ("level" → "Level").
+std::string head(const ConfigurationReport& r, Word w) {
+  std::string text = word(r, w);
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
 // The identity as rows: what the report's head shows, in both forms.
 std::vector<std::pair<std::string, std::string>> identityRows(const ConfigurationReport& r) {
   const ReportDevice& d = r.device;
-  return {{"Manufacturer",
+  return {{word(r, Word::Manufacturer),
            d.manufacturer + " (" + std::to_string(d.manufacturerId) + ", 0x" + hex(d.manufacturerId, 2) + ")"},
-          {"Device type", std::to_string(d.deviceType) + " (0x" + hex(d.deviceType, 2) + ")"},
-          {"Device revision", std::to_string(d.deviceRevision)},
-          {"Device id", std::to_string(d.deviceId) + " (0x" + hex(d.deviceId, 6) + ")"},
-          {"Device name", d.name},
-          {"Tag", r.tag},
-          {"Values from", r.source},
-          {"Made", r.made}};
+          {word(r, Word::DeviceType), std::to_string(d.deviceType) + " (0x" + hex(d.deviceType, 2) + ")"},
+          {word(r, Word::DeviceRevision), std::to_string(d.deviceRevision)},
+          {word(r, Word::DeviceId), std::to_string(d.deviceId) + " (0x" + hex(d.deviceId, 6) + ")"},
+          {word(r, Word::DeviceName), d.name},
+          {word(r, Word::Tag), shownIn(r, r.tag)},
+          {word(r, Word::ValuesFrom), r.source},
+          {word(r, Word::Made), r.made}};
 }
-
-constexpr const char* kTitle = "Configuration report";
 
 }  // namespace
 
@@ -80,6 +150,7 @@ ConfigurationReport configurationReport(refhost::Host& host, const std::string& 
                                         const ValueGiven& given, bool tableGiven, const ReportDevice& device,
                                         const std::string& made, const std::string& source) {
   ConfigurationReport report;
+  report.lang = lang;
   report.source = source;
   report.device = device;
   report.made = made;
@@ -126,14 +197,16 @@ std::string reportText(const ConfigurationReport& r) {
   TextTable head;
   for (const auto& [key, value] : identityRows(r)) head.row({key, value});
   TextTable values("  ");
-  for (const auto& v : r.values) values.row({v.label, v.value, v.unit, v.name});
-  std::string out = std::string(kTitle) + "\n" + head.str() + "\nValues\n" + values.str() + "\nLinearisation table";
-  if (!r.tableRead) return out + ": " + kNotRead + "\n";
-  if (r.table.empty()) return out + ": no line in use\n";
+  for (const auto& v : r.values) values.row({v.label, shownIn(r, v.value), v.unit, v.name});
+  std::string out = word(r, Word::Title) + "\n" + head.str() + "\n" + word(r, Word::Values) + "\n" + values.str() +
+                    "\n" + word(r, Word::Table);
+  if (!r.tableRead) return out + ": " + word(r, Word::NotRead) + "\n";
+  if (r.table.empty()) return out + ": " + word(r, Word::NoLine) + "\n";
   TextTable lines("  ");
-  lines.row({"line", "level (" + r.levelUnit + ")", "volume (" + r.volumeUnit + ")"});
+  lines.row({word(r, Word::Line), word(r, Word::Level) + " (" + r.levelUnit + ")",
+             word(r, Word::Volume) + " (" + r.volumeUnit + ")"});
   for (const auto& line : r.table) lines.row({std::to_string(line.line), line.level, line.volume});
-  return out + " (" + std::to_string(r.table.size()) + " lines in use)\n" + lines.str();
+  return out + " (" + std::to_string(r.table.size()) + " " + word(r, Word::LinesInUse) + ")\n" + lines.str();
 }
 
 std::string escapeHtml(const std::string& text) {
@@ -165,32 +238,33 @@ std::string escapeHtml(const std::string& text) {
 
 std::string reportHtml(const ConfigurationReport& r) {
   const auto e = escapeHtml;
-  std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" + std::string(kTitle) +
-                    (r.tag.empty() ? "" : " " + e(r.tag)) +
+  const std::string title = word(r, Word::Title);
+  std::string out = "<!DOCTYPE html>\n<html lang=\"" + e(r.lang) + "\"><head><meta charset=\"utf-8\">\n<title>" +
+                    e(title) + (r.tag.empty() ? "" : " " + e(r.tag)) +
                     "</title>\n<style>\n"
                     "body{font:11pt sans-serif;margin:2em}table{border-collapse:collapse;margin-bottom:1.5em}\n"
                     "th,td{border:1px solid #999;padding:2px 8px;text-align:left;vertical-align:top}\n"
                     "th{background:#eee}td.num{text-align:right}.not-read{color:#b00;font-style:italic}\n"
                     "@media print{body{margin:0}tr{break-inside:avoid}}\n"
                     "</style></head>\n<body>\n<h1>" +
-                    kTitle + "</h1>\n<table class=\"identity\">\n";
+                    e(title) + "</h1>\n<table class=\"identity\">\n";
   for (const auto& [key, value] : identityRows(r))
-    out += std::string("<tr") + (value == kNotRead ? " class=\"not-read\"" : "") + "><th>" + e(key) + "</th><td>" +
-           e(value) + "</td></tr>\n";
-  out +=
-      "</table>\n<h2>Values</h2>\n<table class=\"values\">\n"
-      "<tr><th>Label</th><th>Value</th><th>Unit</th><th>Name</th></tr>\n";
+    out += std::string("<tr") + (value == word(r, Word::NotRead) ? " class=\"not-read\"" : "") + "><th>" + e(key) +
+           "</th><td>" + e(value) + "</td></tr>\n";
+  out += "</table>\n<h2>" + e(word(r, Word::Values)) + "</h2>\n<table class=\"values\">\n<tr><th>" +
+         e(head(r, Word::Label)) + "</th><th>" + e(head(r, Word::Value)) + "</th><th>" + e(head(r, Word::Unit)) +
+         "</th><th>" + e(head(r, Word::Name)) + "</th></tr>\n";
   for (const auto& v : r.values)
     out += std::string("<tr") + (v.read ? "" : " class=\"not-read\"") + "><td>" + e(v.label) + "</td><td>" +
-           e(v.value) + "</td><td>" + e(v.unit) + "</td><td>" + e(v.name) + "</td></tr>\n";
-  out += "</table>\n<h2>Linearisation table</h2>\n";
+           e(shownIn(r, v.value)) + "</td><td>" + e(v.unit) + "</td><td>" + e(v.name) + "</td></tr>\n";
+  out += "</table>\n<h2>" + e(word(r, Word::Table)) + "</h2>\n";
   if (!r.tableRead) {
-    out += "<p class=\"not-read\">" + std::string(kNotRead) + "</p>\n";
+    out += "<p class=\"not-read\">" + e(word(r, Word::NotRead)) + "</p>\n";
   } else if (r.table.empty()) {
-    out += "<p>No line in use.</p>\n";
+    out += "<p>" + e(head(r, Word::NoLine)) + ".</p>\n";
   } else {
-    out += "<table class=\"table\">\n<tr><th>Line</th><th>Level (" + e(r.levelUnit) + ")</th><th>Volume (" +
-           e(r.volumeUnit) + ")</th></tr>\n";
+    out += "<table class=\"table\">\n<tr><th>" + e(head(r, Word::Line)) + "</th><th>" + e(head(r, Word::Level)) + " (" +
+           e(r.levelUnit) + ")</th><th>" + e(head(r, Word::Volume)) + " (" + e(r.volumeUnit) + ")</th></tr>\n";
     for (const auto& line : r.table)
       out += "<tr><td class=\"num\">" + std::to_string(line.line) + "</td><td class=\"num\">" + e(line.level) +
              "</td><td class=\"num\">" + e(line.volume) + "</td></tr>\n";

@@ -46,9 +46,10 @@ struct ReportLine {
 
 struct ConfigurationReport {
   ReportDevice device;
-  std::string tag;     // kNotRead when not read
-  std::string made;    // date and time the report was made
-  std::string source;  // where the values are from: "the device", or a configuration opened offline
+  std::string tag;          // kNotRead when not read
+  std::string made;         // date and time the report was made
+  std::string source;       // where the values are from: "the device", or a configuration opened offline
+  std::string lang = "en";  // the language of the report's own words and of the labels
   std::vector<ReportValue> values;
   bool tableRead = false;
   std::vector<ReportLine> table;  // the lines in use, when read

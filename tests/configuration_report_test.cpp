@@ -65,7 +65,7 @@ TEST_F(ReportFixture, TextShowsTheDeviceEveryValueWithItsUnitAndTheLinesInUse) {
   const std::string text = session::reportText(report);
   for (const std::string shown :
        {"Korvantis (154, 0x9A)", "15 (0x0F)", "1234567 (0x12D687)", "QLR <2xx>", "TANK-7", "2026-12-13 10:00:00 +0000",
-        "Tankgeometrie", "parTankShape", "3 lines in use", "level (m)", "10.000", "2500"})
+        "Tankgeometrie", "parTankShape", "Konfigurationsbericht", "3 Zeilen belegt", "Füllstand (m)", "10.000", "2500"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
   // Access codes are never shown, the data set's neither.
   EXPECT_EQ(text.find("517"), std::string::npos) << text;
@@ -108,6 +108,8 @@ TEST_F(ReportFixture, ATableNotReadIsSaidAndCounted) {
   EXPECT_NE(text.find("Linearisation table: not read"), std::string::npos) << text;
   EXPECT_NE(text.find("Tag              not read"), std::string::npos) << text;
   EXPECT_NE(session::reportHtml(report).find("<p class=\"not-read\">not read</p>"), std::string::npos);
+  // In the reader's language too.
+  EXPECT_NE(session::reportText(make("fr")).find("Table de linéarisation: non lu"), std::string::npos);
 }
 
 TEST(ConfigurationReport, LinesInUseEndAtTheLastLineHoldingAnything) {

@@ -149,10 +149,21 @@ async function writeThroughPage(page, name, fill) {
   const problem = await page.textContent(byId(`msg-${name}`));
   check((await page.getAttribute(byId(`entry-${name}`), 'data-message')) !== 'error', `${name} not accepted: ${problem}`);
   const before = await page.textContent(byId(`value-${name}`));
-  const started = performance.now();
-  await page.click(byId('edits-write'));
+  // Timed in the page, click to message, as a person sees it: the driver's
+  // own round trips to the browser are not the page's.
+  const ms = await page.evaluate(([name]) => new Promise((resolve) => {
+    const message = document.querySelector(`[data-testid="msg-${name}"]`);
+    const shown = () => /message-(ok|warn|error)/.test(message.className);
+    const started = performance.now();
+    const observer = new MutationObserver(() => {
+      if (!shown()) return;
+      observer.disconnect();
+      resolve(performance.now() - started);
+    });
+    observer.observe(message, {attributes: true, attributeFilter: ['class']});
+    document.querySelector('[data-testid="edits-write"]').click();
+  }), [name]);
   await waitForMessage(page, name);
-  const ms = performance.now() - started;
   const message = await page.textContent(byId(`msg-${name}`));
   check(!/Refused|Not written/.test(message), `writing ${name} was refused: ${message}`);
   await waitReady(page);
