@@ -5,7 +5,7 @@
 // included; what is shown afterwards is read from the device again.
 
 import {post} from './api.js';
-import {codeValue, readBackList, verdictItem} from './datasets.js';
+import {askForCode, readBackList, verdictItem} from './datasets.js';
 import {h, clear, prettyJson, toast} from './dom.js';
 import {t} from './i18n.js';
 import './texts_compare.js';
@@ -206,27 +206,7 @@ export class CompareView {
 
   // The set's access code cannot unlock the device: one is asked for.
   askCode(all, why) {
-    const input = h('input', {type: 'password', autocomplete: 'off', inputmode: 'numeric',
-                              dataset: {testid: 'compare-code'}});
-    const go = async () => {
-      let code;
-      try {
-        code = codeValue(input.value);
-      } catch (error) {
-        toast(error.message, 'error');
-        return;
-      }
-      if (code === undefined) {
-        toast(t('compare.giveCode'), 'error');
-        return;
-      }
-      await this.write(all, code);
-    };
-    clear(this.container,
-          h('p', {class: 'error', dataset: {testid: 'compare-needs-code'}}, `${this.file.name}: ${why}`),
-          h('label', {class: 'code-line'}, t('compare.downloadCode'), input), ' ',
-          h('button', {type: 'button', class: 'primary', dataset: {testid: 'compare-write-with-code'}, onclick: go},
-            t('compare.writeWithCode')));
-    input.focus();
+    askForCode(this.container, {testid: 'compare', why: `${this.file.name}: ${why}`, button: t('compare.writeWithCode'),
+                                send: (code) => this.write(all, code)});
   }
 }

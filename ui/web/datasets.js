@@ -36,6 +36,34 @@ export function codeValue(text) {
   return Number(trimmed);
 }
 
+// A data set's access code that cannot unlock the device: a masked field
+// and a button that sends again with the code given. The test ids are
+// `${testid}-needs-code`, `${testid}-download-code` and `${testid}-download-with-code`.
+export function askForCode(container, {testid, why, button, send}) {
+  const input = h('input', {type: 'password', autocomplete: 'off', inputmode: 'numeric',
+                            dataset: {testid: `${testid}-download-code`}});
+  const go = async () => {
+    let code;
+    try {
+      code = codeValue(input.value);
+    } catch (error) {
+      toast(error.message, 'error');
+      return;
+    }
+    if (code === undefined) {
+      toast(t('compare.giveCode'), 'error');
+      return;
+    }
+    await send(code);
+  };
+  clear(container,
+        h('p', {class: 'error', dataset: {testid: `${testid}-needs-code`}}, why),
+        h('label', {class: 'code-line'}, t('compare.downloadCode'), input), ' ',
+        h('button', {type: 'button', class: 'primary', dataset: {testid: `${testid}-download-with-code`}, onclick: go},
+          button));
+  input.focus();
+}
+
 export class DataSetView {
   constructor(container, hooks) {
     this.container = container;
@@ -161,27 +189,7 @@ export class DataSetView {
 
   // The data set's code cannot unlock the device: one is asked for, masked.
   askCode(name, text, why) {
-    const input = h('input', {type: 'password', autocomplete: 'off', inputmode: 'numeric',
-                              dataset: {testid: 'dataset-download-code'}});
-    const go = async () => {
-      let code;
-      try {
-        code = codeValue(input.value);
-      } catch (error) {
-        toast(error.message, 'error');
-        return;
-      }
-      if (code === undefined) {
-        toast(t('compare.giveCode'), 'error');
-        return;
-      }
-      await this.send(name, text, code);
-    };
-    clear(this.result,
-          h('p', {class: 'error', dataset: {testid: 'dataset-needs-code'}}, `${name}: ${why}`),
-          h('label', {class: 'code-line'}, t('compare.downloadCode'), input), ' ',
-          h('button', {type: 'button', class: 'primary', dataset: {testid: 'dataset-download-with-code'}, onclick: go},
-            t('compare.downloadWithCode')));
-    input.focus();
+    askForCode(this.result, {testid: 'dataset', why: `${name}: ${why}`, button: t('compare.downloadWithCode'),
+                             send: (code) => this.send(name, text, code)});
   }
 }
