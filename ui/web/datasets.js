@@ -16,8 +16,16 @@ import {ReportCard} from './report.js';
 import './texts_compare.js';
 
 // One hook's verdict: which hook, and __QVR__abort_process in words after it.
+// The hook by what it does; its item name only in the developer view.
+const HOOK_TEXTS = {
+  __QVR__init_download: 'compare.hookInit',
+  __QVR__pre_download: 'compare.hookPre',
+  __QVR__post_download: 'compare.hookPost',
+};
+
 export function verdictItem(v) {
-  return h('li', {}, h('code', {}, v.hook), `: ${v.verdict}`);
+  return h('li', {}, t(HOOK_TEXTS[v.hook] ?? 'compare.hookOther'), ' ', h('code', {class: 'name'}, v.hook),
+           `: ${v.verdict}`);
 }
 
 // What the device holds now of what a stopped download had written.
