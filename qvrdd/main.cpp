@@ -1,32 +1,33 @@
 // qvrdd: inspects the device description component without a host. It
 // loads the component library like a host, declares everything into a fresh
 // reference host and prints what the component answers as JSON.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <unistd.h>
 
-#include "session/component_library.hpp"
-#include "session/exchange_json.hpp"
-#include "session/items.hpp"
 #include "qvrdd/overview.hpp"
 #include "qvrdd/report.hpp"
 #include "qvrdd/serve.hpp"
-#include "session/tree.hpp"
 #include "qvrdd/ui.hpp"
 #include "qvrdd/version.hpp"
-#include "session/assignments.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/langtext.hpp"
+#include "session/assignments.hpp"
+#include "session/component_library.hpp"
 #include "session/data_set.hpp"
 #include "session/exchange.hpp"
+#include "session/exchange_json.hpp"
+#include "session/items.hpp"
 #include "session/report.hpp"
 #include "session/run.hpp"
 #include "session/scan.hpp"
 #include "session/text_output.hpp"
+#include "session/tree.hpp"
 #include "session/variables.hpp"
 #include "simulator/simulator.hpp"
 #include "support/settings.hpp"
@@ -89,7 +90,7 @@ struct Options {
   std::string addresses;  // scan: polling addresses "A-B"
   qvr::tool::SerialServeOptions serial;
   qvr::tool::HartIpServeOptions hartIp;
-  std::string format = "json";  // or "text", for a person
+  std::string format = "json";        // or "text", for a person
   std::string reportFormat = "text";  // report: or "html", to file or print
   bool text() const { return format == "text"; }
   std::string language() const { return lang.empty() ? "en" : lang; }
@@ -214,7 +215,8 @@ class Progress {
 // code of the settings in force.
 std::int64_t dataSetCode(const Host& host, const Options& o) {
   for (const auto& s : o.sets)
-    if (auto assignment = qvr::tool::parseAssignment(s); assignment && assignment->first == qvr::session::kDataSetCode) {
+    if (auto assignment = qvr::tool::parseAssignment(s);
+        assignment && assignment->first == qvr::session::kDataSetCode) {
       if (const auto* code = std::get_if<std::int64_t>(&assignment->second)) return *code;
       throw UsageError("--set " + std::string(qvr::session::kDataSetCode) + " takes a whole number");
     }
@@ -273,10 +275,10 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
     // A data set whose code does not unlock the device would be refused by
     // the download hook after the device was already talked to.
     if (!qvr::session::unlocks(set->code().value_or(0)))
-      throw qvr::session::DataSetRefused(
-          "data set refused: its access code (" + std::string(qvr::session::kDataSetCode) +
-          ") does not unlock the device; give the code with --set " + qvr::session::kDataSetCode +
-          "=CODE or write it into the file");
+      throw qvr::session::DataSetRefused("data set refused: its access code (" +
+                                         std::string(qvr::session::kDataSetCode) +
+                                         ") does not unlock the device; give the code with --set " +
+                                         qvr::session::kDataSetCode + "=CODE or write it into the file");
   }
   qvr::session::Device device(o.device);
   useDeviceCodes(device, o);
@@ -316,7 +318,8 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
 // value is the host's own only when --set gave it.
 std::string variableText(Host& host, const std::string& name, const json& item, const Options& o) {
   if (o.validity)
-    return name + "  valid: " + (item.contains("Valid") ? (item["Valid"].get<bool>() ? "yes" : "no") : "unknown") + "\n";
+    return name + "  valid: " + (item.contains("Valid") ? (item["Valid"].get<bool>() ? "yes" : "no") : "unknown") +
+           "\n";
   return qvr::session::variableText(host, name, host.values().count(name) > 0, o.language());
 }
 
@@ -452,7 +455,8 @@ int run(const std::string& command, const Options& o) {
     if (!device.transport()) throw UsageError("report needs a device: leave --device at sim or give hart-ip://...");
     device.expect(describedDevice(library));
     Progress progress(o.quiet);
-    qvr::tool::ReportOptions options{o.reportFormat, o.language(), o.device.force, [&progress](const std::string& text) {
+    qvr::tool::ReportOptions options{o.reportFormat, o.language(), o.device.force,
+                                     [&progress](const std::string& text) {
                                        if (text.empty())
                                          progress.clear();
                                        else
@@ -477,11 +481,13 @@ int main(int argc, char** argv) {
   CLI::App app{"Inspect the Vantorel M device description component without a host"};
   app.require_subcommand(1, 1);
   Options o;
-  app.set_version_flag("--version", [&o] { return qvr::tool::versionText(o.library); },
-                       "print the tool's and the component's versions and exit");
+  app.set_version_flag(
+      "--version", [&o] { return qvr::tool::versionText(o.library); },
+      "print the tool's and the component's versions and exit");
   app.add_option("--library", o.library, "component library to load");
   app.add_option("--settings", o.settings, "settings file with the access codes");
-  app.add_option("--device", o.device.device, "the device: sim (in process), none, hart-ip://HOST[:PORT] or serial:PATH[?options]");
+  app.add_option("--device", o.device.device,
+                 "the device: sim (in process), none, hart-ip://HOST[:PORT] or serial:PATH[?options]");
   app.add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");
   app.add_option("--retries", o.device.retries, "how often a request without a valid answer goes again (default 3)")
       ->check(CLI::Range(0, 20));
@@ -591,7 +597,8 @@ int main(int argc, char** argv) {
   addFormat(write);
   addTextLang(write);
   auto addDevice = [&](CLI::App* sub) {
-    sub->add_option("--device", o.device.device, "the device: sim (in process), none, hart-ip://HOST[:PORT] or serial:PATH[?options]");
+    sub->add_option("--device", o.device.device,
+                    "the device: sim (in process), none, hart-ip://HOST[:PORT] or serial:PATH[?options]");
     sub->add_flag("--udp", o.device.udp, "HART-IP over UDP instead of TCP");
   };
   auto* runMethod = app.add_subcommand("run", "run one device method as the host does and show what it did");
@@ -635,13 +642,15 @@ int main(int argc, char** argv) {
   ui->add_option("--data-set", o.dataSetFile,
                  "without --device: a stored data set opened offline; with it: the simulator's start values");
   ui->add_option("--fault", o.device.faults, "a fault the simulator shows (see the README)")->allow_extra_args(false);
-  ui->add_option("--device-code", o.deviceCodes, "an access code of the simulated device: user=CODE, service=CODE or debug=CODE")
+  ui->add_option("--device-code", o.deviceCodes,
+                 "an access code of the simulated device: user=CODE, service=CODE or debug=CODE")
       ->allow_extra_args(false);
   ui->add_option("--web-root", o.webRoot, "the page's folder (default: ui-web beside qvrdd, else the installed page)");
   ui->add_flag("--still", o.still, "the simulated tank's level stays still (it moves by default, for the trends)");
   addDevice(ui);
   auto* scan = app.add_subcommand("scan", "find the devices on the line: command 0 to each polling address");
-  scan->add_option("--addresses", o.addresses, "polling addresses A-B (default 0-15; 0-63 once a HART 6 or 7 device answers)");
+  scan->add_option("--addresses", o.addresses,
+                   "polling addresses A-B (default 0-15; 0-63 once a HART 6 or 7 device answers)");
   addSimulator(scan);
   addFormat(scan);
   auto* overview = app.add_subcommand(

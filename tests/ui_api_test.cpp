@@ -18,8 +18,8 @@
 #include "simulator/simulator.hpp"
 #include "support/fixture.hpp"
 #include "ui/app.hpp"
-#include "ui/device_words.hpp"
 #include "ui/app_internal.hpp"
+#include "ui/device_words.hpp"
 
 namespace {
 

@@ -261,16 +261,19 @@ json App::route(const Request& r) {
 
   using Get = json (App::*)(const Params&);
   using Post = json (App::*)(const json&);
-  static const std::map<std::string, Get> gets = {{"/api/tree", &App::tree},          {"/api/menu", &App::menu},
-                                                  {"/api/variable", &App::variable},  {"/api/item", &App::item},
-                                                  {"/api/table", &App::table},        {"/api/trend", &App::trend},
+  static const std::map<std::string, Get> gets = {{"/api/tree", &App::tree},           {"/api/menu", &App::menu},
+                                                  {"/api/variable", &App::variable},   {"/api/item", &App::item},
+                                                  {"/api/table", &App::table},         {"/api/trend", &App::trend},
                                                   {"/api/diagnosis", &App::diagnosis}, {"/api/report", &App::report}};
-  static const std::map<std::string, Post> posts = {
-      {"/api/read", &App::read},        {"/api/write", &App::write},
-      {"/api/writes", &App::writes},    {"/api/method/start", &App::methodStart},
-      {"/api/table", &App::storeTable}, {"/api/upload", &App::upload},
-      {"/api/download", &App::download}, {"/api/compare", &App::compare},
-      {"/api/compare/write", &App::compareWrite}};
+  static const std::map<std::string, Post> posts = {{"/api/read", &App::read},
+                                                    {"/api/write", &App::write},
+                                                    {"/api/writes", &App::writes},
+                                                    {"/api/method/start", &App::methodStart},
+                                                    {"/api/table", &App::storeTable},
+                                                    {"/api/upload", &App::upload},
+                                                    {"/api/download", &App::download},
+                                                    {"/api/compare", &App::compare},
+                                                    {"/api/compare/write", &App::compareWrite}};
   const bool isUpload = get && r.path == "/api/upload";
   const bool isConnect = post && r.path == "/api/connect";
   auto g = get ? gets.find(r.path) : gets.end();

@@ -43,7 +43,8 @@ std::string App::labelOf(const std::string& name, const std::string& lang) {
 App::Edit App::editOf(const json& member) {
   if (!member.is_object()) throw ApiError(kBadRequest, "an edit is an object {\"name\", \"value\"}");
   Edit edit{textMember(member, "name"), nullptr, std::nullopt, member.value("seen", json())};
-  if (!member.contains("value")) throw ApiError(kBadRequest, "the edit of " + shortened(edit.name) + " needs \"value\"");
+  if (!member.contains("value"))
+    throw ApiError(kBadRequest, "the edit of " + shortened(edit.name) + " needs \"value\"");
   edit.value = member["value"];
   if (member.contains("menu")) edit.menu = textMember(member, "menu");
   if (!host_.variable(edit.name)) throw ApiError(kNotFound, "no variable named '" + shortened(edit.name) + "'");
@@ -83,11 +84,11 @@ json App::writeEdit(const Edit& edit, const std::string& lang) {
     if (!menu) throw ApiError(kNotFound, "no menu named '" + shortened(*edit.menu) + "'");
     for (const auto& e : session::entriesOf(*menu))
       if (e.item == name && e.readOnly)
-        throw ApiError(kBadRequest,
-                       label + " is read-only in " + pageLabel(menu->label, lang, *edit.menu));
+        throw ApiError(kBadRequest, label + " is read-only in " + pageLabel(menu->label, lang, *edit.menu));
   }
   const session::Checked checked = session::checkValue(*var, edit.value);
-  if (!checked.value) throw ApiError(kBadRequest, label + " cannot take " + shortened(edit.value.dump()) + ": " + checked.reason);
+  if (!checked.value)
+    throw ApiError(kBadRequest, label + " cannot take " + shortened(edit.value.dump()) + ": " + checked.reason);
 
   json actions = runActions(actionsOf(*var, "PreEditActions"));
   host_.setValue(name, *checked.value);
