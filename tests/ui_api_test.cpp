@@ -486,7 +486,8 @@ TEST_F(UiApi, APromptTheComponentHasOnlyInEnglishIsShownInThePagesLanguage) {
   EXPECT_EQ(done["result"]["aborted"], true);
   // The steps as they happened name it so too.
   bool listed = false;
-  for (const auto& step : done["steps"]) listed = listed || step["text"] == atPrompt["prompt"]["text"];
+  const std::string prompt = atPrompt["prompt"]["text"].get<std::string>();
+  for (const auto& step : done["steps"]) listed = listed || step.value("text", "") == prompt;
   EXPECT_TRUE(listed) << done["steps"].dump();
 }
 
