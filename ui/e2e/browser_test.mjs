@@ -28,6 +28,9 @@ mkdirSync(screenshotDir, {recursive: true});
 
 const CHROMIUM = '/usr/bin/chromium';
 const STEP_TIMEOUT = 15000;
+// An upload reads every value of the device: over HART-IP in the sanitizer
+// build on a loaded machine that takes more than one step's time.
+const UPLOAD_TIMEOUT = 4 * STEP_TIMEOUT;
 
 // ---- the server ----
 
@@ -358,7 +361,7 @@ const tests = [
   ['a data set goes to a file and back into the device, with the hooks\' verdicts', async (context) => {
     const {page} = await openPage(context);
     await page.click(byId('tab-dataset'));
-    const [saved] = await Promise.all([page.waitForEvent('download'), page.click(byId('dataset-upload'))]);
+    const [saved] = await Promise.all([page.waitForEvent('download', {timeout: UPLOAD_TIMEOUT}), page.click(byId('dataset-upload'))]);
     const folder = mkdtempSync(path.join(tmpdir(), 'qvrdd-ui-data-set-'));
     try {
       const uploaded = path.join(folder, 'uploaded.json');
@@ -497,7 +500,7 @@ const hartIpTests = [
     const {page} = await openPage(context);
     await page.click(byId('tab-dataset'));
     await page.fill(byId('dataset-upload-code'), '517');
-    const [saved] = await Promise.all([page.waitForEvent('download'), page.click(byId('dataset-upload'))]);
+    const [saved] = await Promise.all([page.waitForEvent('download', {timeout: UPLOAD_TIMEOUT}), page.click(byId('dataset-upload'))]);
     const folder = mkdtempSync(path.join(tmpdir(), 'qvrdd-ui-refused-'));
     try {
       const file = path.join(folder, 'set.json');
