@@ -72,7 +72,7 @@ TEST_F(UiServer, ServesThePageFilesWithTheirTypes) {
     const char* start;
   };
   const Case cases[] = {{"/", "text/html", "<!doctype"},
-                        {"/app.js", "text/javascript", "export"},
+                        {"/app.js", "application/javascript", "export"},
                         {"/lib/style.css", "text/css", "body"}};
   for (const auto& c : cases) {
     auto res = client->Get(c.path);
@@ -140,10 +140,14 @@ TEST(UiServerRequests, OnlyThisServersOwnPageMayUseTheInterface) {
 }
 
 TEST_F(UiServer, AnswersTheInterfaceInJson) {
-  auto session = client->Get("/api/session");
+  // A browser accepts brotli; the answers are sent as they are all the same
+  // (compressing a menu's views took longer than making them).
+  client->set_decompress(false);
+  auto session = client->Get("/api/session", {{"Accept-Encoding", "br, gzip, deflate"}});
   ASSERT_TRUE(session);
   EXPECT_EQ(session->status, 200);
-  EXPECT_EQ(session->get_header_value("Content-Type"), "application/json");
+  EXPECT_EQ(session->get_header_value("Content-Type"), "application/json; charset=utf-8");
+  EXPECT_EQ(session->get_header_value("Content-Encoding"), "");
   EXPECT_EQ(json::parse(session->body)["mode"], "online");
 
   auto menu = client->Get("/api/menu?name=CALIBRATION&lang=de");
@@ -286,7 +290,7 @@ TEST_F(UiServer, EveryErrorStatusCarriesAJsonError) {
     const auto [head, body] = connection.answer();
     const std::string line = c.request.substr(0, 40);
     EXPECT_EQ(head.rfind("HTTP/1.1 " + std::to_string(c.status), 0), 0u) << line << ": " << head;
-    EXPECT_NE(head.find("Content-Type: application/json"), std::string::npos) << line << ": " << head;
+    EXPECT_NE(head.find("Content-Type: application/json; charset=utf-8"), std::string::npos) << line << ": " << head;
     const json error = json::parse(body, nullptr, false);
     ASSERT_TRUE(error.is_object() && error.contains("error")) << line << ": " << body;
     const std::string why = error["error"];

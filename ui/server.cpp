@@ -18,15 +18,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kJson = "application/json";
+// With the charset named, the HTTP library leaves the answers as they are:
+// for exactly "application/json" it compresses with brotli whenever the
+// browser accepts it, which took about 100 ms for a menu's views (a write's
+// answer), five times as long as making them.
+constexpr const char* kJson = "application/json; charset=utf-8";
 
 struct Extension {
   const char* ext;
   const char* type;
 };
 constexpr Extension kTypes[] = {{".html", "text/html; charset=utf-8"},
-                                {".js", "text/javascript; charset=utf-8"},
-                                {".mjs", "text/javascript; charset=utf-8"},
+                                // Not text/javascript: the HTTP library compresses every
+                                // text/* with brotli, 0.27 s for the plot library alone.
+                                {".js", "application/javascript; charset=utf-8"},
+                                {".mjs", "application/javascript; charset=utf-8"},
                                 {".css", "text/css; charset=utf-8"},
                                 {".json", "application/json"},
                                 {".svg", "image/svg+xml"},
