@@ -1093,10 +1093,10 @@ async function main() {
   if (measured.otherPageMs !== undefined) {
     console.log(`two pages: the writing page showed it → the other page showed it ${Math.round(measured.otherPageMs)} ms`);
   }
-  // Before the pending edits (each write sent alone, then the menu, every
-  // variable and the session asked again): parTankShape 17 requests,
-  // click → message 93 ms; the distance unit 8 requests, 184 ms.
-  const before = {parTankShape: '17 requests, 93 ms', parDistanceUnit: '8 requests, 184 ms'};
+  // Before the pending edits each write went alone, and the menu, every
+  // variable and the session were asked again after its message: 17
+  // requests for parTankShape, 8 for the distance unit.
+  const before = {parTankShape: '17 requests', parDistanceUnit: '8 requests'};
   for (const [what, ms, requests] of [['parTankShape', measured.writeRoundTripMs, measured.writeRequests],
                                       ['parDistanceUnit', measured.unitRoundTripMs, measured.unitRequests],
                                       ['two pending edits', measured.pendingWriteMs, measured.pendingRequests]]) {
