@@ -370,7 +370,8 @@ TEST_F(UiApi, EditsWrittenTogetherGoUnitsFirstEachWithItsResult) {
                       {{"name", "parTankShape"}, {"value", 1}},
                       {{"name", "parDistanceUnit"}, {"value", 49}}};
   const Response r = post(*app, "/api/writes", {{"edits", edits}, {"menu", "CALIBRATION"}, {"lang", "de"}});
-  ASSERT_EQ(r.status, 200) << r.body.dump();
+  // One edit not written: the answer says so in its status too.
+  ASSERT_EQ(r.status, 400) << r.body.dump();
   const json& results = r.body["results"];
   ASSERT_EQ(results.size(), 3u) << results.dump();
   const std::pair<const char*, const char*> expected[] = {

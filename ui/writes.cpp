@@ -4,6 +4,8 @@
 // showed has changed meanwhile; every answer carries what the page must
 // show anew, so that it asks for nothing more.
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "session/exchange_json.hpp"
 #include "session/menus.hpp"
@@ -31,6 +33,21 @@ std::string outcomeOf(int status) {
     default:
       return "refused";
   }
+}
+
+// The status of the worst edit not written (no answer before a device's
+// refusal before the host's) and its reason; none when all were written.
+std::optional<std::pair<int, std::string>> worstFailure(const json& results) {
+  const auto rank = [](const std::string& outcome) {
+    return outcome == "no answer" ? 3 : outcome == "device refused" ? 2 : outcome == "refused" ? 1 : 0;
+  };
+  const json* worst = nullptr;
+  for (const auto& result : results)
+    if (rank(result["outcome"]) > (worst ? rank((*worst)["outcome"]) : 0)) worst = &result;
+  if (!worst) return std::nullopt;
+  const int rankOfWorst = rank((*worst)["outcome"]);
+  const int status = rankOfWorst == 3 ? kNoAnswer : rankOfWorst == 2 ? kRefused : kBadRequest;
+  return std::pair{status, (*worst)["label"].get<std::string>() + ": " + (*worst).value("error", "")};
 }
 
 }  // namespace
@@ -203,6 +220,9 @@ json App::writes(const json& body) {
   if (!notRefreshed.empty()) out["notRefreshed"] = notRefreshed;
   // The variables re-read are named; only those the page shows come as views.
   addUpdates(out, names, shown, lang, before);
+  // An edit not written is the answer's status, as for one edit alone: a
+  // script that looks only at the status is never told all went well.
+  if (const auto failure = worstFailure(results)) throw ApiError(failure->first, failure->second, out);
   return out;
 }
 

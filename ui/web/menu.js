@@ -178,7 +178,9 @@ export class MenuView {
     } catch (error) {
       if (!(error instanceof ApiError)) throw error;
       this.barMessage.textContent = '';
-      if (error.status === 409 && error.body?.changed) {
+      if (error.body?.results) {
+        answer = error.body;  // some edits were not written: each row says which and why
+      } else if (error.status === 409 && error.body?.changed) {
         changes = error.body.changes ?? [{name: error.body.variable?.name, variable: error.body.variable}];
       } else {
         this.barMessage.textContent = t('edits.requestFailed', {reason: error.message});
