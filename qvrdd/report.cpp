@@ -17,12 +17,6 @@
 
 namespace qvr::tool {
 
-namespace {
-
-std::int64_t whole(const host::Value& value) { return static_cast<std::int64_t>(session::numberOf(value).value_or(0)); }
-
-}  // namespace
-
 bool report(refhost::Host& host, host::IDDDataModel& model, host::IKernelInformation& kernel, session::Device& device,
             const ReportOptions& options, std::ostream& out, std::ostream& err) {
   const session::TransferSettings settings = session::transferSettingsOf(kernel);
@@ -67,12 +61,8 @@ bool report(refhost::Host& host, host::IDDDataModel& model, host::IKernelInforma
   }
   if (options.progress) options.progress("");
 
-  session::ReportDevice who{kernel.ManufacturerName(),
-                            kernel.DeviceName(),
-                            whole(host.value("manufacturer_id")),
-                            whole(host.value("device_type")),
-                            whole(host.value("transmitter_revision")),
-                            whole(host.value("device_id"))};
+  const session::ReportDevice who = session::reportDevice(session::identityOf(host), session::deviceIdOf(host),
+                                                          kernel.ManufacturerName(), kernel.DeviceName());
   const auto given = [&host](const std::string& name) {
     return host.fromDevice(name) || !session::onDevice(host, name);
   };

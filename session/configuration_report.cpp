@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <set>
+#include <utility>
 
 #include "session/menus.hpp"
 #include "session/report.hpp"
@@ -125,6 +126,11 @@ std::vector<std::pair<std::string, std::string>> identityRows(const Configuratio
 }
 
 }  // namespace
+
+ReportDevice reportDevice(const Identity& identity, std::int64_t deviceId, std::string manufacturer, std::string name) {
+  return {std::move(manufacturer), std::move(name),         identity.manufacturerId,
+          identity.deviceType,     identity.deviceRevision, deviceId};
+}
 
 std::vector<std::string> ConfigurationReport::notRead() const {
   std::vector<std::string> names;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "refhost/host.hpp"
+#include "session/data_set.hpp"
 
 namespace qvr::session {
 
@@ -30,6 +31,10 @@ struct ReportDevice {
   std::int64_t deviceRevision = 0;
   std::int64_t deviceId = 0;  // the device's unique id
 };
+
+// The report's device: the identity command 0 gave (or a data set's,
+// offline) with the names the component gives.
+ReportDevice reportDevice(const Identity& identity, std::int64_t deviceId, std::string manufacturer, std::string name);
 
 struct ReportValue {
   std::string name;   // the variable

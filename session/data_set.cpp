@@ -70,12 +70,6 @@ std::int64_t integerValue(const host::Value& v) {
   return -1;
 }
 
-// The device as the host knows it after command 0.
-Identity identityOf(const refhost::Host& host) {
-  return {integerValue(host.value("manufacturer_id")), integerValue(host.value("device_type")),
-          integerValue(host.value("transmitter_revision"))};
-}
-
 json identityJson(const Identity& id, std::int64_t deviceId) {
   return {{"manufacturer_id", id.manufacturerId},
           {"device_type", id.deviceType},
@@ -284,6 +278,13 @@ void requireIdentified(refhost::Host& host, hart::Transport& transport) {
 
 }  // namespace
 
+Identity identityOf(const refhost::Host& host) {
+  return {integerValue(host.value("manufacturer_id")), integerValue(host.value("device_type")),
+          integerValue(host.value("transmitter_revision"))};
+}
+
+std::int64_t deviceIdOf(const refhost::Host& host) { return integerValue(host.value("device_id")); }
+
 bool downloadWrites(refhost::Host& host, const std::string& variable, bool readOnlyInMenu) {
   if (readOnlyInMenu) return false;
   auto var = computedVariable(host, variable);
@@ -412,7 +413,7 @@ json upload(refhost::Host& host, host::IDDDataModel& model, hart::Transport& tra
   steps.at(1 + toRead.size() + kTableLines, kPostUpload);
   run(kPostUpload);
   if (settings.dataSetCode) host.setValue(kDataSetCode, *settings.dataSetCode);
-  return dataSetOf(host, settings, device, integerValue(host.value("device_id")));
+  return dataSetOf(host, settings, device, deviceIdOf(host));
 }
 
 json dataSetOf(refhost::Host& host, const TransferSettings& settings, const Identity& device, std::int64_t deviceId) {

@@ -55,6 +55,10 @@ struct Identity {
 };
 std::string describe(const Identity& identity);
 
+// The device as the host knows it after command 0, and its unique id.
+Identity identityOf(const refhost::Host& host);
+std::int64_t deviceIdOf(const refhost::Host& host);
+
 // The identity a component's server name carries: "QVR9A_0F_0401.dll" is
 // manufacturer 0x9A, device type 0x0F, device revision 04 (then the
 // description's own revision). Nothing for another form.

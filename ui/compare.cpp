@@ -222,25 +222,10 @@ json App::report(const Params& params) {
     readOnce(entry.item);
   }
   const bool tableRead = deviceTableRead();
-  const auto whole = [this](const char* name) {
-    return static_cast<std::int64_t>(session::numberOf(host_.value(name)).value_or(0));
-  };
-  session::ReportDevice device;
-  if (options_.kernelInformation) {
-    device.manufacturer = options_.kernelInformation->ManufacturerName();
-    device.name = options_.kernelInformation->DeviceName();
-  }
-  if (online()) {
-    device.manufacturerId = whole("manufacturer_id");
-    device.deviceType = whole("device_type");
-    device.deviceRevision = whole("transmitter_revision");
-    device.deviceId = whole("device_id");
-  } else {
-    device.manufacturerId = storedDevice_.manufacturerId;
-    device.deviceType = storedDevice_.deviceType;
-    device.deviceRevision = storedDevice_.deviceRevision;
-    device.deviceId = storedDeviceId_;
-  }
+  const session::ReportDevice device = session::reportDevice(
+      online() ? session::identityOf(host_) : storedDevice_, online() ? session::deviceIdOf(host_) : storedDeviceId_,
+      options_.kernelInformation ? options_.kernelInformation->ManufacturerName() : "",
+      options_.kernelInformation ? options_.kernelInformation->DeviceName() : "");
   const std::string source =
       online() ? "the device" : "the configuration opened offline (" + options_.dataSetFile + ")";
   const auto given = [this](const std::string& name) { return !notRead(name); };
