@@ -10,7 +10,8 @@ import {t} from './i18n.js';
 import {runMethod} from './methods.js';
 import {loadPlotLibrary} from './plot.js';
 import {ProgressBar} from './progress.js';
-import {CsvError, TABLE_LINES, decimalSeparator, linesInUse, notMonotone, numberText, parseCsv,
+import {decimalSeparator} from './numbers.js';
+import {CsvError, TABLE_LINES, linesInUse, notMonotone, numberText, parseCsv,
   tableCsv} from './table_lines.js';
 import './texts_table.js';
 

@@ -3,6 +3,8 @@
 // monotone, and the table as CSV. A line is {index, level, volume}; a value
 // not read (or left empty) is null.
 
+import {decimalSeparator} from './numbers.js';
+
 export const TABLE_LINES = 32;
 
 const filled = (line) => Number.isFinite(line.level) && Number.isFinite(line.volume);
@@ -28,12 +30,6 @@ export function notMonotone(lines) {
     else if (line.volume < before.volume) faults.push({index: line.index, previous: before.index, what: 'volume'});
   }
   return faults;
-}
-
-// The decimal separator a person writing in this language types; CSV files
-// written with a decimal comma separate their fields with ';'.
-export function decimalSeparator(lang) {
-  return ['de', 'fr', 'es', 'it', 'nl'].includes(lang) ? ',' : '.';
 }
 
 // A number as written in a language with this decimal separator.
