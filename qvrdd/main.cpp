@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "qvrdd/interrupt.hpp"
 #include "qvrdd/overview.hpp"
 #include "qvrdd/report.hpp"
 #include "qvrdd/serve.hpp"
@@ -267,6 +268,10 @@ int methodRun(Host& host, qvr::host::IDDDataModel& model, const qvr::tool::Compo
 int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& model,
              const qvr::tool::ComponentLibrary& library, const Options& o) {
   auto settings = transferSettings(library, o);
+  // Ctrl-C stops the transfer between exchanges, not in the middle of one.
+  qvr::session::Cancellation cancel;
+  const qvr::tool::InterruptCancels interrupts(cancel);
+  settings.cancel = &cancel;
   std::optional<qvr::session::DataSet> set;
   if (command == "download") {
     // Checked before anything is sent.

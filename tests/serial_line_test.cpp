@@ -558,6 +558,101 @@ TEST(SerialServe, AMethodAndADataSetRoundTripOverThePty) {
   EXPECT_EQ(served.stop(), 0);
 }
 
+// `qvrdd ARGS` in a child process, its output and errors in files, so that
+// a test can signal it midway as a person at a terminal would.
+class Tool {
+ public:
+  explicit Tool(const std::string& args) {
+    static int counter = 0;
+    const auto base = std::filesystem::temp_directory_path() /
+                      ("qvr_tool_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    out_ = base.string() + ".out";
+    err_ = base.string() + ".err";
+    const std::string command = std::string(QVRDD_PATH) + " " + args + " >" + out_.string() + " 2>" + err_.string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~Tool() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::filesystem::remove(out_);
+    std::filesystem::remove(err_);
+  }
+  std::string out() const { return testing::slurp(out_); }
+  std::string err() const { return testing::slurp(err_); }
+  void signal(int number) const { ::kill(pid_, number); }
+  // The exit code, or -1 when it did not end within `limit` or was killed.
+  int wait(std::chrono::seconds limit) {
+    const auto until = Clock::now() + limit;
+    int status = 0;
+    while (Clock::now() < until) {
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  std::filesystem::path out_, err_;
+};
+
+// Ctrl-C (or SIGTERM) during a transfer stops it between exchanges: a
+// download still runs the hook that locks the device again and reports
+// what it wrote; an upload gives no half data set. Either way qvrdd says
+// so and exits 1. Replies 200 ms late leave time to interrupt midway.
+TEST(SerialServe, AnInterruptStopsATransferBetweenExchanges) {
+  const auto file = std::filesystem::temp_directory_path() / ("interrupt_set_" + std::to_string(::getpid()) + ".json");
+  {
+    const auto uploaded = testing::run(std::string(QVRDD_PATH) + " upload");
+    ASSERT_EQ(uploaded.exitCode, 0) << uploaded.err;
+    std::ofstream(file) << uploaded.out;
+  }
+  const struct {
+    std::string command;
+    int signal;
+  } cases[] = {{"download " + file.string(), SIGINT}, {"download " + file.string(), SIGTERM}, {"upload", SIGINT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + " " + std::to_string(c.signal));
+    ServePty served({"--fault", "slow:200"});
+    ASSERT_FALSE(served.path().empty());
+    Tool tool("--device serial:" + served.path() + " " + c.command);
+    // The line's note comes once the transfer has begun; then some
+    // exchanges.
+    for (int i = 0; i < 500 && tool.err().find("odd parity") == std::string::npos; ++i)
+      std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(3s);
+    tool.signal(c.signal);
+    ASSERT_EQ(tool.wait(60s), 1) << tool.err();
+    EXPECT_NE(tool.err().find("stopping after the current exchange"), std::string::npos) << tool.err();
+    if (c.command == "upload") {
+      EXPECT_NE(tool.err().find("qvrdd: upload cancelled by the user"), std::string::npos) << tool.err();
+      EXPECT_EQ(tool.out(), "");
+    } else {
+      EXPECT_NE(tool.err().find("qvrdd: download stopped: cancelled by the user"), std::string::npos) << tool.err();
+      const auto report = nlohmann::json::parse(tool.out());
+      EXPECT_EQ(report["cancelled"], true);
+      // Stopped midway, after the device was unlocked, and locked again.
+      EXPECT_FALSE(report["written"].empty()) << report.dump();
+      EXPECT_FALSE(report["notWritten"].empty()) << report.dump();
+      EXPECT_EQ(report["restored"], true) << report.dump();
+      EXPECT_EQ(report["hooks"].back()["method"], "__QVR__post_download") << report["hooks"].dump();
+    }
+    EXPECT_EQ(served.stop(), 0);
+  }
+  std::filesystem::remove(file);
+}
+
 // A slow reply (a line fault given with the simulator's) within the
 // master's wait is taken; one beyond it is not.
 TEST(SerialServe, ASlowReplyIsTakenOnlyWithinTheWait) {
