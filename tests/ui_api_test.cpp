@@ -400,6 +400,38 @@ TEST_F(UiApi, EditsWrittenTogetherGoUnitsFirstEachWithItsResult) {
   EXPECT_EQ(post(*app, "/api/writes", {{"edits", json::array()}}).status, 400);
 }
 
+// Edits the device refused or left unanswered: the batch answers with the
+// worst of them (no answer before a refusal, whatever their order), each
+// edit keeps its own result, and what the device took stays "written".
+TEST(UiApiDevice, ABatchAnswersWithTheWorstOfWhatTheDeviceDid) {
+  struct Case {
+    const char* fault;
+    int status;
+    const char* tankShape;
+    const char* tag;
+    const char* worst;  // whose label the answer's error starts with
+  };
+  const Case cases[] = {
+      {"response:175=16", 422, "device refused", "written", "parTankShape"},
+      {"response:175=16,silent:18", 502, "device refused", "no answer", "tag"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    App app(componentOptions());
+    ASSERT_EQ(post(app, "/api/write", {{"name", "parOperationCode"}, {"value", 517}}).status, 200);
+    app.device()->simulator()->addFaults(c.fault);
+    const json edits = {{{"name", "parTankShape"}, {"value", 3}}, {{"name", "tag"}, {"value", "BATCH"}}};
+    const Response r = post(app, "/api/writes", {{"edits", edits}});
+    EXPECT_EQ(r.status, c.status) << r.body.dump();
+    const json& results = r.body["results"];
+    ASSERT_EQ(results.size(), 2u) << r.body.dump();
+    EXPECT_EQ(results[0]["outcome"], c.tankShape) << results[0].dump();
+    EXPECT_EQ(results[1]["outcome"], c.tag) << results[1].dump();
+    const std::string label = get(app, "/api/variable", {{"name", c.worst}}).body["label"];
+    EXPECT_EQ(r.body.value("error", "").rfind(label + ": ", 0), 0u) << r.body.dump();
+  }
+}
+
 // An edit carries the value the page showed ("seen"). Another page wrote
 // meanwhile: 409 "changed" with the value now, nothing written, unless the
 // person decides to write anyway ("force").
@@ -422,6 +454,11 @@ TEST_F(UiApi, AnEditOfAValueChangedMeanwhileIsRefusedUnlessForced) {
   EXPECT_EQ(forced.body["results"][0]["outcome"], "written");
   const json unchanged = {{"name", "parTankShape"}, {"value", 3}, {"seen", 5}};
   EXPECT_EQ(post(*app, "/api/writes", {{"edits", {unchanged}}}).status, 200);
+  // "force" is true or false, for one edit as for several.
+  json notABoolean = edit;
+  notABoolean["force"] = "yes";
+  EXPECT_EQ(post(*app, "/api/write", notABoolean).status, 400);
+  EXPECT_EQ(post(*app, "/api/writes", {{"edits", {edit}}, {"force", "yes"}}).status, 400);
 }
 
 // A number no double holds and a hexadecimal real are refused in words,

@@ -98,7 +98,7 @@ json App::comparison(const json& file, const std::string& lang) {
     const bool masked = session::isAccessCode(name);
     const bool onDevice = !online() || deviceVariable(name);
     json row = {{"name", name},
-                {"label", session::labelOf(host_, name, lang)},
+                {"label", labelOf(name, lang)},
                 {"unit", unitText(*var, lang)},
                 {"file", fileShown(name, *var, fileValue, lang)},
                 {"writable", session::downloadWrites(host_, name, readOnly[name])}};

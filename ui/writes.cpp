@@ -35,19 +35,14 @@ std::string outcomeOf(int status) {
   }
 }
 
-// The status of the worst edit not written (no answer before a device's
-// refusal before the host's) and its reason; none when all were written.
-std::optional<std::pair<int, std::string>> worstFailure(const json& results) {
-  const auto rank = [](const std::string& outcome) {
-    return outcome == "no answer" ? 3 : outcome == "device refused" ? 2 : outcome == "refused" ? 1 : 0;
-  };
-  const json* worst = nullptr;
-  for (const auto& result : results)
-    if (rank(result["outcome"]) > (worst ? rank((*worst)["outcome"]) : 0)) worst = &result;
-  if (!worst) return std::nullopt;
-  const int rankOfWorst = rank((*worst)["outcome"]);
-  const int status = rankOfWorst == 3 ? kNoAnswer : rankOfWorst == 2 ? kRefused : kBadRequest;
-  return std::pair{status, (*worst)["label"].get<std::string>() + ": " + (*worst).value("error", "")};
+// How bad an edit not written is: no answer, then a device's refusal, then
+// the host's own refusal.
+int severity(int status) { return status == kNoAnswer ? 3 : status == kRefused ? 2 : 1; }
+
+// "force": true writes over a value that changed since the page showed it.
+bool forced(const json& body) {
+  if (body.contains("force") && !body["force"].is_boolean()) throw ApiError(kBadRequest, "\"force\" is true or false");
+  return body.value("force", false);
 }
 
 }  // namespace
@@ -166,7 +161,7 @@ json App::write(const json& body) {
   const std::string lang = bodyLanguage(body);
   const Edit edit = editOf(body);
   const json before = session();
-  if (!body.value("force", false)) refuseChanged({edit}, lang);
+  if (!forced(body)) refuseChanged({edit}, lang);
   json out = writeEdit(edit, lang);
   std::vector<std::string> names = {edit.name};
   for (const auto& name : out["refreshed"]) names.push_back(name);
@@ -189,11 +184,17 @@ json App::writes(const json& body) {
   }
   std::optional<std::string> shown;
   if (body.contains("menu")) shown = textMember(body, "menu");
-  if (body.contains("force") && !body["force"].is_boolean()) throw ApiError(kBadRequest, "\"force\" is true or false");
   const json before = session();
-  if (!body.value("force", false)) refuseChanged(edits, lang);
+  if (!forced(body)) refuseChanged(edits, lang);
 
   json results = json::array();
+  std::optional<std::pair<int, std::string>> worst;  // the status and reason of the worst edit not written
+  auto notWritten = [&](json& result, int status, const std::string& error) {
+    result["outcome"] = outcomeOf(status);
+    result["error"] = error;
+    if (!worst || severity(status) > severity(worst->first))
+      worst = {status, result["label"].get<std::string>() + ": " + error};
+  };
   json refreshed = json::array();
   json notRefreshed = json::array();
   for (const auto& name : session::writeOrder(host_, names)) {
@@ -209,10 +210,12 @@ json App::writes(const json& body) {
       if (done.contains("notRefreshed")) result["notRefreshed"] = done["notRefreshed"];
       for (const auto& other : done.value("notRefreshed", json::array())) notRefreshed.push_back(other);
     } catch (const ApiError& e) {
-      result["outcome"] = outcomeOf(e.status());
-      result["error"] = e.what();
+      notWritten(result, e.status(), e.what());
       for (const char* key : {"transfer", "actions"})
         if (e.details().contains(key)) result[key] = e.details()[key];
+    } catch (const std::exception& e) {
+      // The edits before it keep their results.
+      notWritten(result, kBadRequest, e.what());
     }
     results.push_back(result);
   }
@@ -222,7 +225,7 @@ json App::writes(const json& body) {
   addUpdates(out, names, shown, lang, before);
   // An edit not written is the answer's status, as for one edit alone: a
   // script that looks only at the status is never told all went well.
-  if (const auto failure = worstFailure(results)) throw ApiError(failure->first, failure->second, out);
+  if (worst) throw ApiError(severity(worst->first) == 1 ? kBadRequest : worst->first, worst->second, out);
   return out;
 }
 
