@@ -5,6 +5,8 @@
 // second one ends qvrdd at once, as the signal always does.
 #pragma once
 
+#include <signal.h>
+
 #include "session/cancel.hpp"
 
 namespace qvr::tool {
@@ -16,6 +18,10 @@ class InterruptCancels {
   ~InterruptCancels();
   InterruptCancels(const InterruptCancels&) = delete;
   InterruptCancels& operator=(const InterruptCancels&) = delete;
+
+ private:
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
 };
 
 }  // namespace qvr::tool

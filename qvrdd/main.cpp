@@ -309,7 +309,7 @@ int transfer(const std::string& command, Host& host, qvr::host::IDDDataModel& mo
   if (report.contains("stopped")) {
     std::cerr << "qvrdd: download stopped: " << report["stopped"].get<std::string>() << "\n";
     if (report.contains("restored") && !report["restored"].get<bool>())
-      std::cerr << "qvrdd: the device's access code could not be restored: it may be left unlocked\n";
+      std::cerr << "qvrdd: " << qvr::session::kMayBeLeftUnlocked << "\n";
     return kHostFailure;
   }
   if (!report["notWritten"].empty()) {

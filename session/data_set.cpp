@@ -607,8 +607,18 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
   report["written"] = writtenJson;
   report["notWritten"] = notWritten;
   steps.at(2 + writable.size(), kPostDownload);
+  // Locked again when the device holds the access code it had before the
+  // download (the pre-download hook kept it), whatever became of the table
+  // the post-download hook writes first: the device's answer tells.
+  auto lockedAgain = [&] {
+    const VariableTransfer code = readVariable(host, transport, kAccessCode);
+    report["reads"].push_back(transferJson(code, settings.showCodes));
+    return code.succeeded() && host.value(kAccessCode) == host.value(kAccessCodeBefore);
+  };
   if (!report.contains("stopped")) {
-    runHook(kPostDownload);
+    // A post-download hook that did not run to its end may have left the
+    // device unlocked.
+    if (!runHook(kPostDownload)) report["restored"] = lockedAgain();
     return report;
   }
   // Stopped midway: the device was unlocked for the download; the
@@ -623,12 +633,7 @@ json download(refhost::Host& host, host::IDDDataModel& model, hart::Transport& t
   if (reachable) {
     runHook(kPostDownload);
     report.erase("stopped");
-    // Locked again when the device holds the access code it had before the
-    // download (the pre-download hook kept it), whatever became of the
-    // table the hook writes first: the device's answer tells.
-    const VariableTransfer code = readVariable(host, transport, kAccessCode);
-    report["reads"].push_back(transferJson(code, settings.showCodes));
-    restored = code.succeeded() && host.value(kAccessCode) == host.value(kAccessCodeBefore);
+    restored = lockedAgain();
   }
   report["stopped"] = stopped;
   report["restored"] = restored;

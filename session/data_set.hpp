@@ -121,6 +121,11 @@ class TransferError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+// What a download that stopped says when the device's access code was not
+// confirmed restored ("restored": false).
+inline constexpr const char* kMayBeLeftUnlocked =
+    "the device's access code could not be restored: it may be left unlocked";
+
 // The data set does not fit the description or the device.
 class DataSetRefused : public TransferError {
  public:

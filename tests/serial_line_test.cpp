@@ -562,20 +562,33 @@ TEST(SerialServe, AMethodAndADataSetRoundTripOverThePty) {
 // a test can signal it midway as a person at a terminal would.
 class Tool {
  public:
-  explicit Tool(const std::string& args) {
+  explicit Tool(std::vector<std::string> args) {
     static int counter = 0;
     const auto base = std::filesystem::temp_directory_path() /
                       ("qvr_tool_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     out_ = base.string() + ".out";
     err_ = base.string() + ".err";
-    const std::string command = std::string(QVRDD_PATH) + " " + args + " >" + out_.string() + " 2>" + err_.string();
+    // Everything the child needs is made before the fork: between fork and
+    // exec only async-signal-safe calls.
+    args.insert(args.begin(), QVRDD_PATH);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = out_.string(), err = err_.string();
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+      if (::getppid() != parent) ::_exit(126);
+      const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) ::_exit(125);
+      ::execv(QVRDD_PATH, argv.data());
       ::_exit(127);
     }
   }
+  Tool(const Tool&) = delete;
+  Tool& operator=(const Tool&) = delete;
   ~Tool() {
     if (pid_ > 0 && !ended_) {
       ::kill(pid_, SIGKILL);
@@ -619,14 +632,16 @@ TEST(SerialServe, AnInterruptStopsATransferBetweenExchanges) {
     std::ofstream(file) << uploaded.out;
   }
   const struct {
-    std::string command;
+    std::vector<std::string> command;
     int signal;
-  } cases[] = {{"download " + file.string(), SIGINT}, {"download " + file.string(), SIGTERM}, {"upload", SIGINT}};
+  } cases[] = {{{"download", file.string()}, SIGINT}, {{"download", file.string()}, SIGTERM}, {{"upload"}, SIGINT}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command + " " + std::to_string(c.signal));
+    SCOPED_TRACE(c.command[0] + " " + std::to_string(c.signal));
     ServePty served({"--fault", "slow:200"});
     ASSERT_FALSE(served.path().empty());
-    Tool tool("--device serial:" + served.path() + " " + c.command);
+    std::vector<std::string> args = {"--device", "serial:" + served.path()};
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    Tool tool(args);
     // The line's note comes once the transfer has begun; then some
     // exchanges.
     for (int i = 0; i < 500 && tool.err().find("odd parity") == std::string::npos; ++i)
@@ -635,7 +650,7 @@ TEST(SerialServe, AnInterruptStopsATransferBetweenExchanges) {
     tool.signal(c.signal);
     ASSERT_EQ(tool.wait(60s), 1) << tool.err();
     EXPECT_NE(tool.err().find("stopping after the current exchange"), std::string::npos) << tool.err();
-    if (c.command == "upload") {
+    if (c.command[0] == "upload") {
       EXPECT_NE(tool.err().find("qvrdd: upload cancelled by the user"), std::string::npos) << tool.err();
       EXPECT_EQ(tool.out(), "");
     } else {

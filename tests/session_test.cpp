@@ -486,6 +486,18 @@ TEST(Session, ADownloadStoppedMidwayRestoresTheAccessCode) {
   EXPECT_EQ(stopped["written"].size() + stopped["notWritten"].size(), whole["written"].size());
   for (const auto& name : stopped["written"])
     EXPECT_EQ(device->simulator()->value(name.get<std::string>()), configured.value(name.get<std::string>())) << name;
+
+  // Every value written, but the post-download hook unanswered: whether
+  // the device is locked again is not known, and the report says so.
+  faults.clear();
+  for (std::size_t i = 0; i < 4; ++i) faults.push_back("fail-exchange:" + std::to_string(exchanges - 1 + i));
+  json lastHookFailed;
+  auto third = downloadWith(faults, &device, &lastHookFailed);
+  ASSERT_TRUE(lastHookFailed.contains("stopped")) << lastHookFailed.dump();
+  EXPECT_EQ(lastHookFailed["stopped"].get<std::string>().rfind("__QVR__post_download", 0), 0u)
+      << lastHookFailed["stopped"];
+  EXPECT_EQ(lastHookFailed["written"], whole["written"]);
+  EXPECT_EQ(lastHookFailed["restored"], false) << lastHookFailed.dump();
 }
 
 // A download cancelled between exchanges ends as one that stopped there:

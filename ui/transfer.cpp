@@ -161,6 +161,7 @@ json App::download(const json& body) {
   if (report.contains("stopped")) {
     const std::string why = report["stopped"].get<std::string>();
     failure = "stopped: " + why;
+    if (!report.value("restored", true)) failure += std::string("; ") + session::kMayBeLeftUnlocked;
     lostOnTheWay = lostOnTheWay || report.value("connectionLost", false);
   } else if (report.contains("notWritten") && !report["notWritten"].empty()) {
     std::string names;
