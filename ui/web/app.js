@@ -14,7 +14,7 @@ import {abortOnLeave, attachToRunning, onRunningChange} from './methods.js';
 import {progressText} from './progress.js';
 import {followChanges} from './sync.js';
 import {t, translatePage} from './i18n.js';
-import {showSelected} from './panel.js';
+import {developerView, showSelected} from './panel.js';
 import './texts_page.js';
 import {mayLeave} from './pending.js';
 
@@ -176,7 +176,7 @@ async function changeLanguage(lang) {
   showLanguage(lang);
   remember(LANGUAGE_KEY, lang);
   for (const view of Object.values(views)) view.retext?.();
-  if (document.body.dataset.developer === 'true') showSelected();
+  if (developerView()) showSelected();
   await reloadTree();
   if (state.view === 'menus' && state.menu) await views.menus.open(state.menu);
   else if (state.view !== 'menus' && state.view !== 'observe') await views[state.view].show();

@@ -8,7 +8,7 @@
 import {api, ApiError, currentLanguage, post} from './api.js';
 import {h, clear, tidy, toast} from './dom.js';
 import {t} from './i18n.js';
-import {VariableRow, valueWithUnit} from './variable.js';
+import {VariableRow, seenOf, valueWithUnit} from './variable.js';
 import {loadItem, showItem} from './panel.js';
 import {runMethod} from './methods.js';
 import {discardAll, onPendingChange, pendingEdit, pendingEdits, setPending} from './pending.js';
@@ -228,25 +228,33 @@ export class MenuView {
     if (answer.menu && answer.menu.name === this.menuName) this.applyMenu(answer.menu);
     for (const row of this.rows) row.update(views[row.name]);
     let written = 0;
+    let done = 0;  // written, or stored where there is no device
     const elsewhere = [];
     for (const result of answer.results) {
-      const done = result.outcome === 'written' || result.outcome === 'stored';
-      if (done) ++written;
+      const taken = result.outcome === 'written' || result.outcome === 'stored';
+      if (taken) ++done;
+      if (result.outcome === 'written') ++written;
       const view = views[result.name];
       const edit = pendingEdit(result.name);
       // Written: no longer pending. Not written: still pending, against the
       // value the device holds now (read back).
-      if (done) setPending(result.name, null);
-      else if (edit && view) setPending(result.name, {...edit, seen: view.value?.masked || view.value?.read === false ? null : view.value?.raw ?? null});
+      if (taken) setPending(result.name, null);
+      else if (edit && view) setPending(result.name, {...edit, seen: seenOf(view.value)});
       const rows = this.rowsOf(result.name);
       for (const row of rows) row.showResult(result, view);
-      if (!rows.length) elsewhere.push(`${result.label}: ${done ? t('edits.written') : result.error ?? result.outcome}`);
+      if (!rows.length) {
+        elsewhere.push(`${result.label}: ${taken ? t(result.outcome === 'stored' ? 'edits.stored' : 'edits.written') :
+                                                   result.error ?? result.outcome}`);
+      }
       if (result.transfer !== undefined) {
         showItem('var', result.name, view ?? {name: result.name}, {transfer: result.transfer, actions: result.actions});
       }
     }
-    this.barMessage.textContent = `${t('edits.summary', {written, n: answer.results.length})} ${elsewhere.join('; ')}`.trim();
-    this.barMessage.className = `message message-${written === answer.results.length ? 'ok' : 'error'}`;
+    const stored = done - written;
+    this.barMessage.textContent = [t('edits.summary', {written, n: answer.results.length}),
+                                   stored ? t('edits.storedSummary', {n: stored}) : '', elsewhere.join('; ')]
+                                      .filter(Boolean).join(' ');
+    this.barMessage.className = `message message-${done === answer.results.length ? 'ok' : 'error'}`;
     this.updateBar();
     // The rows the refresh relations read again: marked for a while.
     const refreshed = new Set(answer.refreshed ?? []);

@@ -5,10 +5,10 @@
 import {api} from './api.js';
 import {h, clear, sleep} from './dom.js';
 import {t} from './i18n.js';
+import {TABLE_LINES} from './table_lines.js';
 import './texts_methods.js';
 
 const POLL_MS = 300;
-const TABLE_LINES = 32;
 
 let running = false;
 const listeners = new Set();
@@ -242,7 +242,8 @@ async function follow(options = {}) {
       dialog.showSteps(steps);
       options.onProgress?.(tableProgress(steps), steps);
       if (!state.running) {
-        const result = state.result ?? {aborted: false, steps, abortMethods: [], changed: {}};
+        // No result kept (the server started anew): not a completion.
+        const result = state.result ?? {error: t('page.methods.noResult'), steps, abortMethods: [], changed: {}};
         dialog.showSteps(result.steps ?? steps);
         dialog.finish(result);
         return result;

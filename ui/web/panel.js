@@ -28,7 +28,8 @@ export function showItem(kind, name, answer, transfer) {
         transfer ? section(t('page.panelTransfer'), 'panel-transfer', transfer, false) : null);
 }
 
-const developerView = () => document.body.dataset.developer === 'true';
+// Whether the developer view is on (the switch in the header).
+export const developerView = () => document.body.dataset.developer === 'true';
 
 // Asks the server for an item's component answer and host calls; only the
 // developer view shows them, so only then.

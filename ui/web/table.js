@@ -10,6 +10,7 @@ import {t} from './i18n.js';
 import {runMethod} from './methods.js';
 import {loadPlotLibrary} from './plot.js';
 import {ProgressBar} from './progress.js';
+import {developerView} from './panel.js';
 import {decimalSeparator} from './numbers.js';
 import {CsvError, TABLE_LINES, linesInUse, notMonotone, numberText, parseCsv,
   tableCsv} from './table_lines.js';
@@ -107,7 +108,7 @@ export class TableView {
     // The component's item names are for the developer.
     this.info.textContent = t('table.info', {collection: table.collection, read: table.readMethod,
                                              write: table.writeMethod});
-    this.info.hidden = document.body.dataset.developer !== 'true';
+    this.info.hidden = !developerView();
     this.levelHead.textContent = this.head('table.level', table.levelUnit);
     this.volumeHead.textContent = this.head('table.volume', table.volumeUnit);
     this.readButton.disabled = !table.readMethod || !this.hooks.online();

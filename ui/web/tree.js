@@ -5,6 +5,7 @@
 import {api} from './api.js';
 import {h, clear, tidy} from './dom.js';
 import {t} from './i18n.js';
+import {developerView} from './panel.js';
 import './texts_page.js';
 
 const MENU = 2;
@@ -68,7 +69,7 @@ export class Tree {
   // Marks the selected menu; in the developer view each entry's title is
   // its item name.
   mark() {
-    const developer = document.body.dataset.developer === 'true';
+    const developer = developerView();
     for (const label of this.container.querySelectorAll('.tree-label')) {
       label.classList.toggle('selected', label.dataset.name === this.selected);
       if (developer) label.title = label.dataset.name;

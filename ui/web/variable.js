@@ -22,6 +22,12 @@ export function valueText(value) {
   return value.raw === null || value.raw === undefined ? '—' : String(value.raw);
 }
 
+// The value a pending edit was made against, as the server compares it:
+// none when nothing was shown (masked, not read).
+export function seenOf(value) {
+  return value?.masked || value?.read === false ? null : value?.raw ?? null;
+}
+
 // The value with its unit, as a message names it.
 export function valueWithUnit(value) {
   if (value?.read === false) return t('edits.notReadBack');
@@ -243,7 +249,7 @@ export class VariableRow {
     }
     const before = pendingEdit(this.name);
     const raw = this.variable.value;
-    const seen = before ? before.seen : raw?.masked || raw?.read === false ? null : raw?.raw ?? null;
+    const seen = before ? before.seen : seenOf(raw);
     setPending(this.name, {...edit, label: this.label, menu: this.menu, seen});
   }
 
