@@ -61,33 +61,39 @@ enum class Word {
   Volume,
   NotRead,
   NoLine,
-  LinesInUse
+  LinesInUse,
+  TheDevice,
+  OpenedOffline
 };
 struct Words {
   const char* lang;
-  const char* text[21];
+  const char* text[static_cast<int>(Word::OpenedOffline) + 1];
 };
 // clang-format off
 constexpr Words kWords[] = {
   {"en", {"Configuration report", "Manufacturer", "Device type", "Device revision", "Device id", "Device name", "Tag",
           "Values from", "Made", "Values", "Label", "Value", "Unit", "Name", "Linearisation table", "line", "level",
-          "volume", "not read", "no line in use", "lines in use"}},
+          "volume", "not read", "no line in use", "lines in use", "the device", "the configuration opened offline"}},
   {"de", {"Konfigurationsbericht", "Hersteller", "Gerätetyp", "Geräterevision", "Geräte-ID", "Gerätename", "Tag",
           "Werte aus", "Erstellt", "Werte", "Bezeichnung", "Wert", "Einheit", "Name", "Linearisierungstabelle",
-          "Zeile", "Füllstand", "Volumen", "nicht gelesen", "keine Zeile belegt", "Zeilen belegt"}},
+          "Zeile", "Füllstand", "Volumen", "nicht gelesen", "keine Zeile belegt", "Zeilen belegt", "dem Gerät",
+          "der offline geöffneten Konfiguration"}},
   {"fr", {"Rapport de configuration", "Fabricant", "Type d'appareil", "Révision de l'appareil", "ID de l'appareil",
           "Nom de l'appareil", "Tag", "Valeurs de", "Établi le", "Valeurs", "Libellé", "Valeur", "Unité", "Nom",
-          "Table de linéarisation", "ligne", "niveau", "volume", "non lu", "aucune ligne utilisée", "lignes utilisées"}},
+          "Table de linéarisation", "ligne", "niveau", "volume", "non lu", "aucune ligne utilisée", "lignes utilisées",
+          "l'appareil", "la configuration ouverte hors ligne"}},
   {"es", {"Informe de configuración", "Fabricante", "Tipo de equipo", "Revisión del equipo", "ID del equipo",
           "Nombre del equipo", "Tag", "Valores de", "Creado", "Valores", "Etiqueta", "Valor", "Unidad", "Nombre",
-          "Tabla de linealización", "línea", "nivel", "volumen", "no leído", "ninguna línea en uso", "líneas en uso"}},
+          "Tabla de linealización", "línea", "nivel", "volumen", "no leído", "ninguna línea en uso", "líneas en uso",
+          "el equipo", "la configuración abierta sin conexión"}},
   {"it", {"Rapporto di configurazione", "Costruttore", "Tipo di dispositivo", "Revisione del dispositivo",
           "ID dispositivo", "Nome dispositivo", "Tag", "Valori da", "Creato", "Valori", "Etichetta", "Valore", "Unità",
           "Nome", "Tabella di linearizzazione", "riga", "livello", "volume", "non letto", "nessuna riga in uso",
-          "righe in uso"}},
+          "righe in uso", "il dispositivo", "la configurazione aperta offline"}},
   {"nl", {"Configuratierapport", "Fabrikant", "Apparaattype", "Apparaatrevisie", "Apparaat-ID", "Apparaatnaam", "Tag",
           "Waarden van", "Gemaakt", "Waarden", "Label", "Waarde", "Eenheid", "Naam", "Linearisatietabel", "regel",
-          "niveau", "volume", "niet gelezen", "geen regel in gebruik", "regels in gebruik"}},
+          "niveau", "volume", "niet gelezen", "geen regel in gebruik", "regels in gebruik", "het apparaat",
+          "de offline geopende configuratie"}},
 };
 // clang-format on
 
@@ -114,15 +120,17 @@ std::string head(const ConfigurationReport& r, Word w) {
 // The identity as rows: what the report's head shows, in both forms.
 std::vector<std::pair<std::string, std::string>> identityRows(const ConfigurationReport& r) {
   const ReportDevice& d = r.device;
-  return {{word(r, Word::Manufacturer),
-           d.manufacturer + " (" + std::to_string(d.manufacturerId) + ", 0x" + hex(d.manufacturerId, 2) + ")"},
-          {word(r, Word::DeviceType), std::to_string(d.deviceType) + " (0x" + hex(d.deviceType, 2) + ")"},
-          {word(r, Word::DeviceRevision), std::to_string(d.deviceRevision)},
-          {word(r, Word::DeviceId), std::to_string(d.deviceId) + " (0x" + hex(d.deviceId, 6) + ")"},
-          {word(r, Word::DeviceName), d.name},
-          {word(r, Word::Tag), shownIn(r, r.tag)},
-          {word(r, Word::ValuesFrom), r.source},
-          {word(r, Word::Made), r.made}};
+  return {
+      {word(r, Word::Manufacturer),
+       d.manufacturer + " (" + std::to_string(d.manufacturerId) + ", 0x" + hex(d.manufacturerId, 2) + ")"},
+      {word(r, Word::DeviceType), std::to_string(d.deviceType) + " (0x" + hex(d.deviceType, 2) + ")"},
+      {word(r, Word::DeviceRevision), std::to_string(d.deviceRevision)},
+      {word(r, Word::DeviceId), std::to_string(d.deviceId) + " (0x" + hex(d.deviceId, 6) + ")"},
+      {word(r, Word::DeviceName), d.name},
+      {word(r, Word::Tag), shownIn(r, r.tag)},
+      {word(r, Word::ValuesFrom),
+       r.offlineFile.empty() ? word(r, Word::TheDevice) : word(r, Word::OpenedOffline) + " (" + r.offlineFile + ")"},
+      {word(r, Word::Made), r.made}};
 }
 
 }  // namespace
@@ -154,10 +162,10 @@ std::size_t tableLinesInUse(const std::vector<std::pair<double, double>>& lines)
 
 ConfigurationReport configurationReport(refhost::Host& host, const std::string& uploadMenu, const std::string& lang,
                                         const ValueGiven& given, bool tableGiven, const ReportDevice& device,
-                                        const std::string& made, const std::string& source) {
+                                        const std::string& made, const std::string& offlineFile) {
   ConfigurationReport report;
   report.lang = lang;
-  report.source = source;
+  report.offlineFile = offlineFile;
   report.device = device;
   report.made = made;
   report.tag = given("tag") ? oneLine(hostText(host.value("tag"))) : kNotRead;

@@ -53,7 +53,7 @@ struct ConfigurationReport {
   ReportDevice device;
   std::string tag;          // kNotRead when not read
   std::string made;         // date and time the report was made
-  std::string source;       // where the values are from: "the device", or a configuration opened offline
+  std::string offlineFile;  // the configuration opened offline the values are from; empty: the device
   std::string lang = "en";  // the language of the report's own words and of the labels
   std::vector<ReportValue> values;
   bool tableRead = false;
@@ -71,10 +71,12 @@ using ValueGiven = std::function<bool(const std::string& variable)>;
 
 // The report of the host's values: every variable of `uploadMenu` except the
 // table's lines, in menu order, shown when `given` says so; the table's
-// lines in use when `tableGiven`. Access codes show as "***".
+// lines in use when `tableGiven`. Access codes show as "***". The values are
+// the device's, or those of `offlineFile` when a configuration was opened
+// offline.
 ConfigurationReport configurationReport(refhost::Host& host, const std::string& uploadMenu, const std::string& lang,
                                         const ValueGiven& given, bool tableGiven, const ReportDevice& device,
-                                        const std::string& made, const std::string& source = "the device");
+                                        const std::string& made, const std::string& offlineFile = "");
 
 // The number of lines in use of a table: up to the last line that holds
 // anything (a first line of 0 / 0 is in use when later lines are).

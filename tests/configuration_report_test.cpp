@@ -63,10 +63,14 @@ TEST_F(ReportFixture, TextShowsTheDeviceEveryValueWithItsUnitAndTheLinesInUse) {
   missing = {"parEmptyCalibration"};
   const auto report = make("de");
   const std::string text = session::reportText(report);
-  for (const std::string shown :
-       {"Korvantis (154, 0x9A)", "15 (0x0F)", "1234567 (0x12D687)", "QLR <2xx>", "TANK-7", "2026-12-13 10:00:00 +0000",
-        "Tankgeometrie", "parTankShape", "Konfigurationsbericht", "3 Zeilen belegt", "Füllstand (m)", "10.000", "2500"})
+  for (const std::string shown : {"Korvantis (154, 0x9A)", "15 (0x0F)", "1234567 (0x12D687)", "QLR <2xx>", "TANK-7",
+                                  "2026-12-13 10:00:00 +0000", "Tankgeometrie", "parTankShape", "Konfigurationsbericht",
+                                  "3 Zeilen belegt", "Füllstand (m)", "10.000", "2500", "dem Gerät"})
     EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  // Where the values are from is said in the report's language too.
+  const std::string offline = session::reportText(session::configurationReport(
+      c.host, kUploadMenu, "de", [](const std::string&) { return true; }, true, device, "", "set.json"));
+  EXPECT_NE(offline.find("der offline geöffneten Konfiguration (set.json)"), std::string::npos) << offline;
   // Access codes are never shown, the data set's neither.
   EXPECT_EQ(text.find("517"), std::string::npos) << text;
   EXPECT_EQ(text.find("729"), std::string::npos) << text;

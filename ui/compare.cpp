@@ -226,12 +226,10 @@ json App::report(const Params& params) {
       online() ? session::identityOf(host_) : storedDevice_, online() ? session::deviceIdOf(host_) : storedDeviceId_,
       options_.kernelInformation ? options_.kernelInformation->ManufacturerName() : "",
       options_.kernelInformation ? options_.kernelInformation->DeviceName() : "");
-  const std::string source =
-      online() ? "the device" : "the configuration opened offline (" + options_.dataSetFile + ")";
   const auto given = [this](const std::string& name) { return !notRead(name); };
-  const session::ConfigurationReport made =
-      session::configurationReport(host_, settings.uploadMenu, lang, given, tableRead, device,
-                                   session::reportTime(std::chrono::system_clock::now()), source);
+  const session::ConfigurationReport made = session::configurationReport(
+      host_, settings.uploadMenu, lang, given, tableRead, device, session::reportTime(std::chrono::system_clock::now()),
+      online() ? "" : options_.dataSetFile);
   json notReadList = json::array();
   for (const auto& name : made.notRead())
     notReadList.push_back({{"name", name}, {"label", name == "table" ? name : session::labelOf(host_, name, lang)}});
